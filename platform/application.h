@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+#include <memory>
+#include <utility>
+
+class QApplication;
+class QWidget;
+
+namespace platform {
+
+// Keeps the process arguments for the application object made later on.
+void initialiseRuntime(int &argc, char **argv);
+int &argumentCount();
+char **argumentVector();
+
+// Makes the application object. When no display can be reached, Qt would
+// abort; instead one clear line goes to stderr and the process exits with 1.
+template <class Application>
+std::unique_ptr<Application> createApplication();
+
+// The registered application object is owned by the platform until the
+// finalisers run; windows kept with keepWindow() go just before it.
+void registerApplication(std::unique_ptr<QApplication> application);
+QApplication *application();
+void keepWindow(QWidget *window);
+
+// Runs the event loop; its result becomes the exit status.
+void runEventLoop();
+// Ends the event loop with the given exit code.
+void quitApplication(int exitCode);
+
+// Prints an exception that nobody handled to stderr, naming it.
+void reportUnhandledException(std::exception_ptr exception) noexcept;
+
+// Calls `handler`; an exception leaving it is reported instead of entering
+// Qt's event loop, which is not exception-safe. What ran before stays done.
+template <class Handler>
+void callGuarded(Handler &&handler) noexcept
+{
+    try {
+        std::forward<Handler>(handler)();
+    } catch (...) {
+        reportUnhandledException(std::current_exception());
+    }
+}
+
+void setExitStatus(int status);
+// Destroys the kept windows and then the application object.
+void runFinalisers();
+// The process's exit status: the event loop's result, or what was set.
+int exitStep();
+
+namespace detail {
+class DisplayFailureGuard
+{
+public:
+    DisplayFailureGuard();
+    ~DisplayFailureGuard();
+    DisplayFailureGuard(const DisplayFailureGuard &) = delete;
+    DisplayFailureGuard &operator=(const DisplayFailureGuard &) = delete;
+};
+} // namespace detail
+
+template <class Application>
+std::unique_ptr<Application> createApplication()
+{
+    const detail::DisplayFailureGuard guard;
+    return std::make_unique<Application>(argumentCount(), argumentVector());
+}
+
+} // namespace platform

@@ -1,0 +1,137 @@
+#include "menus.h"
+
+#include "application.h"
+#include "standardediting.h"
+
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace platform {
+
+namespace {
+
+constexpr char autoEnabledProperty[] = "platformAutoEnabled";
+
+QMenu *menuOf(QAction *item)
+{
+    if (QMenu *menu = item->menu<QMenu *>())
+        return menu;
+    auto *menu = new QMenu(item->text(), qobject_cast<QWidget *>(item->parent()));
+    item->setMenu(menu);
+    return menu;
+}
+
+void collectItems(const QList<QAction *> &items, QList<QAction *> &into)
+{
+    for (QAction *item : items) {
+        into.append(item);
+        if (const QMenu *menu = item->menu<QMenu *>())
+            collectItems(menu->actions(), into);
+    }
+}
+
+} // namespace
+
+QuitMenuItem::QuitMenuItem(QObject *parent)
+    : QAction(parent)
+{
+    setMenuRole(QAction::QuitRole);
+    connect(this, &QAction::triggered, this, [] { quitApplication(0); });
+}
+
+QAction *createMenuItem(MenuItemKind kind)
+{
+    switch (kind) {
+    case MenuItemKind::Quit:
+        return new QuitMenuItem;
+    case MenuItemKind::Plain:
+        break;
+    }
+    auto *item = new QAction;
+    item->setMenuRole(QAction::NoRole); // never moved into a macOS application menu
+    return item;
+}
+
+void setItemName(QAction *item, const QString &name)
+{
+    item->setObjectName(name);
+}
+
+void setItemAutoEnabled(QAction *item, bool autoEnabled)
+{
+    item->setProperty(autoEnabledProperty, autoEnabled);
+}
+
+bool isItemAutoEnabled(const QAction *item)
+{
+    return item->property(autoEnabledProperty).toBool();
+}
+
+void setItemText(QAction *item, const QString &text)
+{
+    item->setSeparator(text == u"-");
+    item->setText(text);
+}
+
+void setItemVisible(QAction *item, bool visible)
+{
+    item->setVisible(visible);
+}
+
+void setItemShortcut(QAction *item, const QString &shortcut)
+{
+    QString portable = shortcut;
+    portable.replace(QStringLiteral("Cmd+"), QStringLiteral("Ctrl+"));
+    item->setShortcut(QKeySequence(portable, QKeySequence::PortableText));
+}
+
+void appendChild(QMenuBar *bar, QAction *menu)
+{
+    menu->setParent(bar);
+    menuOf(menu);
+    bar->addAction(menu);
+}
+
+void appendChild(QAction *menu, QAction *item)
+{
+    QMenu *parentMenu = menuOf(menu);
+    item->setParent(parentMenu);
+    parentMenu->addAction(item);
+}
+
+QAction *findChildItem(const QMenuBar *bar, const QString &name)
+{
+    for (QAction *item : bar->actions()) {
+        if (item->objectName() == name)
+            return item;
+    }
+    return nullptr;
+}
+
+QAction *findItem(const QMenuBar *bar, const QString &name)
+{
+    QList<QAction *> items;
+    collectItems(bar->actions(), items);
+    for (QAction *item : items) {
+        if (item->objectName() == name)
+            return item;
+    }
+    return nullptr;
+}
+
+void setWindowMenuBar(QMainWindow *window, QMenuBar *bar)
+{
+    window->setMenuBar(bar);
+    QList<QAction *> items;
+    collectItems(bar->actions(), items);
+    for (QAction *item : std::as_const(items)) {
+        // Qt 6.4 ignores the shortcuts of items whose menu is hidden unless
+        // the window itself carries the action as well.
+        if (!item->isSeparator() && !item->menu())
+            window->addAction(item);
+    }
+    attachStandardEditing(window, items);
+}
+
+} // namespace platform
