@@ -1,0 +1,54 @@
+#include "app.h"
+
+#include "mainmenubar.h"
+#include "platform/events.h"
+
+namespace eventsum {
+
+namespace {
+const QString className = QStringLiteral("App");
+}
+
+App::App(int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+}
+
+App::~App()
+{
+    // A menu bar that no window adopted (start-up failed before the window
+    // opened) has no owner but us.
+    if (m_menuBar && !m_menuBar->parent())
+        delete m_menuBar.data();
+}
+
+bool App::IsEventImplemented(const QString &eventName)
+{
+    return platform::isEventImplemented(className, eventName);
+}
+
+void App::registerEventHandlers()
+{
+    platform::registerEventHandlers(className, {});
+}
+
+void App::setVersionRecord(const VersionRecord &record)
+{
+    m_version = record;
+    setApplicationVersion(QStringLiteral("%1.%2.%3")
+                              .arg(record.MajorVersion)
+                              .arg(record.MinorVersion)
+                              .arg(record.BugVersion));
+}
+
+MainMenuBar *App::menuBar() const
+{
+    return m_menuBar;
+}
+
+void App::setMenuBar(MainMenuBar *bar)
+{
+    m_menuBar = bar;
+}
+
+} // namespace eventsum

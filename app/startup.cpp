@@ -1,0 +1,132 @@
+#include "startup.h"
+
+#include "app.h"
+#include "mainmenubar.h"
+#include "platform/application.h"
+#include "window/mainwindow.h"
+
+#include <QGuiApplication>
+
+#include <exception>
+
+namespace eventsum::startup {
+
+namespace {
+
+StepObserver &stepObserver()
+{
+    static StepObserver observer;
+    return observer;
+}
+
+void enter(const QString &step)
+{
+    if (stepObserver())
+        stepObserver()(step);
+}
+
+void runStaticInitialisers()
+{
+    enter(QStringLiteral("StaticInitialisers"));
+    App::registerEventHandlers();
+    main::registerEventHandlers();
+}
+
+void switchHighDpiSupportOn()
+{
+    // Qt 6 always scales; this keeps fractional factors instead of rounding,
+    // so the fixed layout keeps its proportions on 125 % or 150 % screens.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+        Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+}
+
+void switchDarkAppearanceSupportOn()
+{
+    // Qt takes the desktop's light or dark palette by itself; the window
+    // fixes its own colours, so both appearances show the same picture.
+    QGuiApplication::setDesktopSettingsAware(true);
+}
+
+} // namespace
+
+void setStepObserver(StepObserver observer)
+{
+    stepObserver() = std::move(observer);
+}
+
+int run(int argc, char **argv)
+{
+    platform::initialiseRuntime(argc, argv);
+    std::exception_ptr pending;
+    try {
+        runStaticInitialisers();
+    } catch (...) {
+        pending = std::current_exception();
+    }
+    if (pending) {
+        platform::reportUnhandledException(pending);
+        platform::setExitStatus(1);
+    } else {
+        Main();
+    }
+    platform::runFinalisers();
+    return platform::exitStep();
+}
+
+void Main()
+{
+    try {
+        enter(QStringLiteral("Main"));
+        EarlyStartup();
+        LateStartup();
+        platform::runEventLoop();
+    } catch (...) {
+        platform::reportUnhandledException(std::current_exception());
+        platform::setExitStatus(1);
+    }
+}
+
+void EarlyStartup()
+{
+    enter(QStringLiteral("EarlyStartup"));
+    switchHighDpiSupportOn();
+    switchDarkAppearanceSupportOn();
+    InitFileTypes();
+    NewAppInstance();
+    ApplicationAddMenuHandlers();
+}
+
+void InitFileTypes()
+{
+    // The program opens no documents, so there are no file types to declare.
+    enter(QStringLiteral("InitFileTypes"));
+}
+
+void NewAppInstance()
+{
+    enter(QStringLiteral("NewAppInstance"));
+    auto app = platform::createApplication<App>();
+    app->setVersionRecord({1, 0, 0, 0, 0, {}});
+    app->setMenuBar(&implicit::MainMenuBar());
+    platform::registerApplication(std::move(app));
+}
+
+void ApplicationAddMenuHandlers()
+{
+    // Every menu item works through Qt's own actions; none needs a handler here.
+    enter(QStringLiteral("ApplicationAddMenuHandlers"));
+}
+
+void LateStartup()
+{
+    enter(QStringLiteral("LateStartup"));
+    MakeDefaultView();
+}
+
+void MakeDefaultView()
+{
+    enter(QStringLiteral("MakeDefaultView"));
+    platform::keepWindow(&implicit::main());
+}
+
+} // namespace eventsum::startup

@@ -1,0 +1,27 @@
+#include "labels.h"
+
+#include <QLabel>
+
+namespace platform {
+
+namespace {
+constexpr char textProperty[] = "platformText";
+}
+
+void setLabelText(QLabel *label, const QString &text)
+{
+    label->setProperty(textProperty, text);
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown.replace(u'\r', u'\n');
+    label->setText(shown);
+}
+
+QString labelText(const QLabel *label)
+{
+    const QVariant text = label->property(textProperty);
+    // A label whose text was set some other way still answers with what it shows.
+    return text.isValid() ? text.toString() : label->text();
+}
+
+} // namespace platform

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# The real program in a real window: its colours on screen, and Ctrl+Q ends it
+# with exit status 0 although the menus that hold Quit are hidden.
+source "$(dirname "$0")/lib.sh"
+program=$1
+
+start_xvfb
+"$program" 2>"$WORK/stderr" &
+pid=$!
+PIDS+=($pid)
+wid=$(wait_for_window "$pid")
+sleep 0.3 # let the first paint land
+
+# Without a window manager the window sits at the top left corner.
+geometry=$(xdotool getwindowgeometry "$wid")
+grep -q 'Position: 0,0' <<<"$geometry" || fail "unexpected window position: $geometry"
+grep -q 'Geometry: 600x624' <<<"$geometry" || fail "content area is not 600x624: $geometry"
+
+[[ $(pixel 300 215) == 6F9EC3 ]] || fail "window background is $(pixel 300 215), not 6F9EC3"
+[[ $(pixel 300 300) == AFB2B5 ]] || fail "upper log background is $(pixel 300 300)"
+[[ $(pixel 300 470) == AFB2B5 ]] || fail "lower log background is $(pixel 300 470)"
+
+xdotool windowfocus --sync "$wid"
+xdotool key ctrl+q
+status=$(wait_for_exit "$pid" 10)
+[[ $status == 0 ]] || fail "Ctrl+Q ended the program with status $status"
+echo "ok: window drawn as expected, Ctrl+Q quit with status 0"

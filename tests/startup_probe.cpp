@@ -1,0 +1,63 @@
+// Runs the real start-up with a scenario chosen on the command line, and
+// prints what a test cannot see from outside: the steps entered, and facts
+// about the application once the window is open.
+#include "app/app.h"
+#include "app/mainmenubar.h"
+#include "app/startup.h"
+#include "platform/application.h"
+#include "window/mainwindow.h"
+
+#include <QTimer>
+
+#include <cstdio>
+#include <stdexcept>
+
+using namespace eventsum;
+
+namespace {
+
+void say(const QString &line)
+{
+    std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+void reportOpenWindow()
+{
+    auto *app = qobject_cast<App *>(QCoreApplication::instance());
+    int windows = 0;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        windows += qobject_cast<eventsum::main *>(widget) && widget->isVisible();
+    say(QStringLiteral("windows=%1").arg(windows));
+    say(QStringLiteral("sameMenuBar=%1").arg(app->menuBar() == implicit::main().menuWidget()));
+    const VersionRecord &v = app->versionRecord();
+    say(QStringLiteral("version=%1.%2.%3.%4.%5 texts=%6")
+            .arg(v.MajorVersion)
+            .arg(v.MinorVersion)
+            .arg(v.BugVersion)
+            .arg(v.NonReleaseVersion)
+            .arg(v.StageCode)
+            .arg(v.texts[0] + v.texts[1] + v.texts[2]));
+    int handled = 0;
+    for (const char *event : {"Activated", "AppearanceChanged", "AppleEventReceived", "CancelClosing",
+                              "Closing", "Deactivated", "DocumentCreated", "DocumentOpened",
+                              "MenuBarSelected", "Opening", "UnhandledException", "Anything"})
+        handled += App::IsEventImplemented(QString::fromLatin1(event));
+    say(QStringLiteral("appEventsHandled=%1").arg(handled));
+    platform::quitApplication(0);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const QString scenario = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    startup::setStepObserver([scenario](const QString &step) {
+        say(QStringLiteral("step=") + step);
+        if (scenario == QStringLiteral("fail:") + step)
+            throw std::runtime_error("injected failure in " + step.toStdString());
+        if (scenario == u"report" && step == u"MakeDefaultView")
+            QTimer::singleShot(0, &reportOpenWindow);
+    });
+    return startup::run(argc, argv);
+}

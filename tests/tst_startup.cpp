@@ -1,0 +1,110 @@
+#include <QProcess>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Run
+{
+    int exitCode;
+    QStringList lines;
+    QString errors;
+};
+
+Run runProbe(const QString &scenario)
+{
+    QProcess probe;
+    probe.start(QStringLiteral(STARTUP_PROBE), {scenario});
+    if (!probe.waitForFinished(20000))
+        probe.kill();
+    return {probe.exitStatus() == QProcess::NormalExit ? probe.exitCode() : -1,
+            QString::fromLocal8Bit(probe.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts),
+            QString::fromLocal8Bit(probe.readAllStandardError())};
+}
+
+QStringList stepsOf(const QStringList &lines)
+{
+    QStringList steps;
+    for (const QString &line : lines) {
+        if (line.startsWith(u"step="))
+            steps << line.mid(5);
+    }
+    return steps;
+}
+
+} // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void opensOneWindowAndQuitsWithZero()
+    {
+        const Run run = runProbe(u"report"_s);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(stepsOf(run.lines),
+                 (QStringList{u"StaticInitialisers"_s, u"Main"_s, u"EarlyStartup"_s,
+                              u"InitFileTypes"_s, u"NewAppInstance"_s,
+                              u"ApplicationAddMenuHandlers"_s, u"LateStartup"_s,
+                              u"MakeDefaultView"_s}));
+        QVERIFY(run.lines.contains(u"windows=1"_s));
+        QVERIFY(run.lines.contains(u"sameMenuBar=1"_s));
+        QVERIFY(run.lines.contains(u"version=1.0.0.0.0 texts="_s));
+        QVERIFY(run.lines.contains(u"appEventsHandled=0"_s));
+        QVERIFY2(!run.errors.contains(u"unhandled"_s), qPrintable(run.errors));
+    }
+
+    // A failing step ends start-up: later steps and the event loop never run,
+    // the failure is reported, and the exit status says so.
+    void failureEndsStartup_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QStringList>("stepsRun");
+        QTest::newRow("static initialiser") << u"StaticInitialisers"_s
+                                            << QStringList{u"StaticInitialisers"_s};
+        QTest::newRow("application object")
+            << u"NewAppInstance"_s
+            << QStringList{u"StaticInitialisers"_s, u"Main"_s, u"EarlyStartup"_s,
+                           u"InitFileTypes"_s, u"NewAppInstance"_s};
+        QTest::newRow("window")
+            << u"MakeDefaultView"_s
+            << QStringList{u"StaticInitialisers"_s, u"Main"_s, u"EarlyStartup"_s,
+                           u"InitFileTypes"_s, u"NewAppInstance"_s,
+                           u"ApplicationAddMenuHandlers"_s, u"LateStartup"_s,
+                           u"MakeDefaultView"_s};
+    }
+
+    void failureEndsStartup()
+    {
+        QFETCH(QString, step);
+        QFETCH(QStringList, stepsRun);
+        const Run run = runProbe(u"fail:"_s + step);
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(stepsOf(run.lines), stepsRun);
+        QVERIFY2(run.errors.contains(u"unhandled exception: injected failure in "_s + step),
+                 qPrintable(run.errors));
+    }
+
+    void noDisplayGivesOneClearLine()
+    {
+        QProcess probe;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+        env.insert(u"DISPLAY"_s, u":99999"_s);
+        env.remove(u"WAYLAND_DISPLAY"_s);
+        probe.setProcessEnvironment(env);
+        probe.start(QStringLiteral(STARTUP_PROBE), {u"none"_s});
+        QVERIFY(probe.waitForFinished(20000));
+        QCOMPARE(probe.exitStatus(), QProcess::NormalExit); // no abort
+        QCOMPARE(probe.exitCode(), 1);
+        const QStringList errors =
+            QString::fromLocal8Bit(probe.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.first().contains(u"no display"_s), qPrintable(errors.first()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStartup)
+#include "tst_startup.moc"

@@ -1,0 +1,250 @@
+#include "platform/colour.h"
+#include "platform/exceptions.h"
+#include "platform/labels.h"
+#include "window/mainwindow.h"
+#include "window/textarea.h"
+#include "window/timer1.h"
+
+#include <QFontDatabase>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+eventsum::main &window()
+{
+    return eventsum::implicit::main();
+}
+
+QRgb pixelAt(QWidget *widget, QPoint point)
+{
+    return widget->grab().toImage().pixel(point) & 0xFFFFFF;
+}
+
+} // namespace
+
+class TestWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void windowSettings()
+    {
+        eventsum::main &w = window();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.windowTitle(), u"Demo"_s);
+        QCOMPARE(w.centralWidget()->size(), QSize(600, 624));
+        QCOMPARE(w.minimumSize(), w.maximumSize()); // the user cannot resize it
+        const Qt::WindowFlags flags = w.windowFlags();
+        QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowFullscreenButtonHint));
+        QCOMPARE(pixelAt(w.centralWidget(), {300, 215}), 0x6F9EC3u);
+    }
+
+    void secondAccessReturnsTheSameWindow()
+    {
+        eventsum::main &first = window();
+        const int controls = first.findChildren<QObject *>().size();
+        QCOMPARE(&window(), &first);
+        QCOMPARE(first.findChildren<QObject *>().size(), controls);
+    }
+
+    void controls_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("kind");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("pointSize"); // 0: the system font's size
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<bool>("centred");
+        QTest::addColumn<bool>("visible");
+
+        const auto row = [](const char *name, const char *kind, QRect geometry, const char *text,
+                            int pointSize, bool bold, bool centred, bool visible) {
+            QTest::newRow(name) << QString::fromLatin1(name) << QByteArray(kind) << geometry
+                                << QString::fromUtf8(text) << pointSize << bold << centred << visible;
+        };
+        row("TA", "TextArea", {0, 245, 600, 136}, "", 12, true, false, true);
+        row("Label1", "QLabel", {250, 506, 100, 20}, "0", 0, false, true, false);
+        row("TA1", "TextArea", {0, 425, 600, 83}, "", 12, true, false, true);
+        row("Label2", "QLabel", {20, 393, 163, 20}, "Negative Wirklichkeit", 0, true, false, true);
+        row("Button1", "QPushButton", {500, 568, 80, 20}, "Beenden", 0, false, false, true);
+        row("Button2", "QPushButton", {34, 568, 80, 20}, "Start", 0, false, false, true);
+        row("Button3", "QPushButton", {126, 568, 80, 20}, "Stop", 0, false, false, true);
+        row("Label3", "QLabel", {408, 221, 100, 20}, "Ereignissumme:", 0, false, false, true);
+        row("LabelSum", "QLabel", {512, 221, 76, 20}, "0", 0, false, false, true);
+        row("Button4", "QPushButton", {218, 568, 80, 20}, "Step", 0, false, false, true);
+        row("Label4", "QLabel", {20, 221, 141, 20}, "Positive Wirklichkeit", 0, true, false, true);
+        row("Label5", "QLabel", {186, 393, 337, 20},
+            "Relevante Ereignisse, die nicht stattgefunden haben:", 0, false, false, true);
+        row("Button5", "QPushButton", {310, 568, 105, 20}, "Neustart", 0, false, false, true);
+        row("LabelSum1", "QLabel", {512, 393, 76, 20}, "0", 0, false, false, true);
+        row("LabelFull", "QLabel", {20, 520, 295, 20}, "Vollständige Präsentation aller Ereignisse:",
+            0, true, false, true);
+        row("LabelGesamt", "QLabel", {347, 520, 100, 20}, "0", 0, true, false, true);
+        row("LabelFirma", "QLabel", {250, 600, 100, 20}, "TVK", 10, false, true, true);
+    }
+
+    void controls()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, kind);
+        QFETCH(QRect, geometry);
+        QFETCH(QString, text);
+        QFETCH(int, pointSize);
+        QFETCH(bool, bold);
+        QFETCH(bool, centred);
+        QFETCH(bool, visible);
+
+        auto *control = window().findChild<QWidget *>(name);
+        QVERIFY(control);
+        QCOMPARE(control->parentWidget(), window().centralWidget());
+        QCOMPARE(control->geometry(), geometry);
+        QCOMPARE(control->isVisibleTo(&window()), visible);
+        QVERIFY(control->isEnabled());
+        QVERIFY(control->toolTip().isEmpty());
+
+        const QFont systemFont = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+        QCOMPARE(control->font().family(), systemFont.family());
+        QCOMPARE(control->font().pointSize(), pointSize ? pointSize : systemFont.pointSize());
+        QCOMPARE(control->font().bold(), bold);
+        QVERIFY(!control->font().italic() && !control->font().underline());
+
+        if (kind == "QLabel") {
+            auto *label = qobject_cast<QLabel *>(control);
+            QVERIFY(label);
+            QCOMPARE(platform::labelText(label), text);
+            QCOMPARE(label->alignment().testFlag(Qt::AlignHCenter), centred);
+            QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+            QCOMPARE(label->palette().color(QPalette::WindowText), QColor(Qt::black));
+        } else if (kind == "QPushButton") {
+            auto *button = qobject_cast<QPushButton *>(control);
+            QVERIFY(button);
+            QCOMPARE(button->text(), text);
+            QVERIFY(!button->isDefault() && !button->autoDefault());
+        } else {
+            auto *area = qobject_cast<eventsum::TextArea *>(control);
+            QVERIFY(area);
+            QCOMPARE(eventsum::textAreaText(area), text);
+            QVERIFY(area->property("readOnly").toBool());
+            QCOMPARE(area->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+            QCOMPARE(area->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        }
+    }
+
+    void colours()
+    {
+        eventsum::main &w = window();
+        QCOMPARE(w.TA()->palette().color(QPalette::Base), platform::colourFromRgb(0xAFB2B5));
+        QCOMPARE(w.TA1()->palette().color(QPalette::Base), platform::colourFromRgb(0xAFB2B5));
+        QCOMPARE(w.TA()->palette().color(QPalette::Text), platform::colourFromRgb(0x000000));
+        QCOMPARE(w.TA1()->palette().color(QPalette::Text), platform::colourFromRgb(0xE80000));
+        QCOMPARE(pixelAt(w.centralWidget(), {300, 300}), 0xAFB2B5u);
+        QCOMPARE(pixelAt(w.centralWidget(), {300, 460}), 0xAFB2B5u);
+    }
+
+    void focusOrder()
+    {
+        eventsum::main &w = window();
+        QStringList order;
+        QWidget *control = w.TA();
+        do {
+            if (control->focusPolicy() & Qt::TabFocus && control->parentWidget() == w.centralWidget())
+                order << control->objectName();
+            control = control->nextInFocusChain();
+        } while (control != w.TA());
+        QCOMPARE(order, (QStringList{u"TA"_s, u"TA1"_s, u"Button1"_s, u"Button2"_s, u"Button3"_s,
+                                     u"Button4"_s, u"Button5"_s}));
+    }
+
+    void timerStartsOff()
+    {
+        eventsum::wrapper_Timer1 *timer = window().Timer1();
+        QCOMPARE(timer->mode(), platform::TimerMode::Off);
+        QCOMPARE(timer->period(), 2000);
+        QVERIFY(timer->isEnabled());
+        QCOMPARE(timer->Window(), &window());
+    }
+
+    void timerKnowsItsWindowOnlyWeakly()
+    {
+        eventsum::wrapper_Timer1 timer;
+        auto *owner = new QWidget;
+        timer.SetWindow(owner);
+        QCOMPARE(timer.Window(), owner);
+        delete owner;
+        QCOMPARE(timer.Window(), nullptr);
+    }
+
+    void explanationLayout()
+    {
+        const QString text = platform::labelText(window().Label6());
+        QCOMPARE(text.size(), 765);
+        QCOMPARE(text.toUtf8().size(), 769);
+        QVERIFY(!text.contains(u'\n'));
+        const QStringList blocks = text.split(u'\r');
+        QCOMPARE(blocks.size(), 6); // two empty lines, then one plain break
+        QCOMPARE(blocks.at(0).size(), 237);
+        QVERIFY(blocks.at(1).isEmpty());
+        QCOMPARE(blocks.at(2).size(), 237);
+        QVERIFY(blocks.at(3).isEmpty());
+        QCOMPARE(blocks.at(4).size(), 215);
+        QCOMPARE(blocks.at(5).size(), 71);
+        QVERIFY(blocks.at(0).endsWith(u' ') && blocks.at(4).endsWith(u' '));
+        QVERIFY(QRegularExpression(u"^\"\\w+\" "_s).match(blocks.at(2)).hasMatch());
+        QVERIFY(window().Label6()->wordWrap());
+        QCOMPARE(window().Label6()->text().count(u'\n'), 5); // shown with real breaks
+    }
+
+    void isEventImplemented_data()
+    {
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<bool>("handled");
+        QTest::newRow("CreateControls") << u"CreateControls"_s << true;
+        QTest::newRow("Layout") << u"Layout"_s << true;
+        QTest::newRow("Opening") << u"Opening"_s << false;
+        QTest::newRow("Paint") << u"Paint"_s << false;
+        QTest::newRow("empty") << QString() << false;
+    }
+
+    void isEventImplemented()
+    {
+        QFETCH(QString, event);
+        QFETCH(bool, handled);
+        eventsum::main::registerEventHandlers();
+        QCOMPARE(eventsum::main::IsEventImplemented(event), handled);
+    }
+
+    // Should the content area ever change size, the controls keep their
+    // distances to the edges they are anchored to.
+    void anchorsFollowAResize()
+    {
+        QWidget *panel = window().centralWidget();
+        panel->setFixedSize(700, 700);
+        QCOMPARE(window().LabelFirma()->geometry(), QRect(250, 676, 200, 20));
+        QCOMPARE(window().TA()->geometry(), QRect(0, 245, 600, 136));
+        QCOMPARE(window().Button1()->geometry(), QRect(500, 568, 80, 20));
+        panel->setFixedSize(600, 624);
+        QCOMPARE(window().LabelFirma()->geometry(), QRect(250, 600, 100, 20));
+    }
+
+    // Runs last: it takes a control away.
+    void accessorsRaiseForMissingOrWrongControls()
+    {
+        eventsum::main &demo = window();
+        delete demo.Label3();
+        QVERIFY_THROWS_EXCEPTION(platform::NilObjectException, demo.Label3());
+        auto *impostor = new QPushButton(demo.centralWidget());
+        impostor->setObjectName(u"Label3"_s);
+        QVERIFY_THROWS_EXCEPTION(platform::TypeMismatchException, demo.Label3());
+    }
+};
+
+QTEST_MAIN(TestWindow)
+#include "tst_window.moc"

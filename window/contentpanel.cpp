@@ -1,0 +1,71 @@
+#include "contentpanel.h"
+
+#include <QPainter>
+#include <QResizeEvent>
+
+namespace eventsum {
+
+namespace {
+
+// An edge anchored on both sides stretches; anchored on the far side only, it
+// moves; otherwise it stays where it was put.
+int anchoredStart(int start, int oldExtent, int newExtent, bool nearEdge, bool farEdge)
+{
+    if (farEdge && !nearEdge)
+        return start + (newExtent - oldExtent);
+    return start;
+}
+
+int anchoredLength(int length, int oldExtent, int newExtent, bool nearEdge, bool farEdge)
+{
+    if (nearEdge && farEdge)
+        return qMax(0, length + (newExtent - oldExtent));
+    return length;
+}
+
+} // namespace
+
+ContentPanel::ContentPanel(QWidget *parent)
+    : QWidget(parent)
+{
+}
+
+void ContentPanel::setBackgroundColour(const QColor &colour)
+{
+    m_background = colour;
+    update();
+}
+
+void ContentPanel::place(QWidget *control, const QRect &geometry, Anchors anchors)
+{
+    control->setGeometry(geometry);
+    m_placements.append({control, geometry, size(), anchors});
+}
+
+void ContentPanel::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    painter.fillRect(event->rect(), m_background);
+}
+
+void ContentPanel::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const QSize now = event->size();
+    for (const Placement &p : std::as_const(m_placements)) {
+        if (!p.control)
+            continue;
+        const bool left = p.anchors.testFlag(Anchor::Left);
+        const bool right = p.anchors.testFlag(Anchor::Right);
+        const bool top = p.anchors.testFlag(Anchor::Top);
+        const bool bottom = p.anchors.testFlag(Anchor::Bottom);
+        const QRect &g = p.geometry;
+        p.control->setGeometry(
+            anchoredStart(g.x(), p.panelSize.width(), now.width(), left, right),
+            anchoredStart(g.y(), p.panelSize.height(), now.height(), top, bottom),
+            anchoredLength(g.width(), p.panelSize.width(), now.width(), left, right),
+            anchoredLength(g.height(), p.panelSize.height(), now.height(), top, bottom));
+    }
+}
+
+} // namespace eventsum

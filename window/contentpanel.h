@@ -1,0 +1,46 @@
+#pragma once
+
+#include "controltable.h"
+
+#include <QColor>
+#include <QHash>
+#include <QMargins>
+#include <QPointer>
+#include <QWidget>
+
+namespace eventsum {
+
+// The window's content area: a fixed background colour that no desktop
+// palette changes, and controls placed at fixed positions. Each control keeps
+// its distances to the edges it is anchored to should the area change size.
+class ContentPanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ContentPanel(QWidget *parent = nullptr);
+
+    void setBackgroundColour(const QColor &colour);
+    QColor backgroundColour() const { return m_background; }
+
+    // Places `control` at `geometry` and remembers its anchors.
+    void place(QWidget *control, const QRect &geometry, Anchors anchors);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    struct Placement
+    {
+        QPointer<QWidget> control;
+        QRect geometry;
+        QSize panelSize;
+        Anchors anchors;
+    };
+
+    QColor m_background;
+    QList<Placement> m_placements;
+};
+
+} // namespace eventsum
