@@ -103,11 +103,10 @@ void reportUnhandledException(std::exception_ptr exception) noexcept
     try {
         std::rethrow_exception(exception);
     } catch (const std::exception &e) {
-        std::fprintf(stderr, "eventsum: unhandled exception: %s\n", e.what());
+        qCritical("eventsum: unhandled exception: %s", e.what());
     } catch (...) {
-        std::fputs("eventsum: unhandled exception of unknown type\n", stderr);
+        qCritical("eventsum: unhandled exception of unknown type");
     }
-    std::fflush(stderr);
 }
 
 void setExitStatus(int status)

@@ -1,0 +1,277 @@
+#include "platform/labels.h"
+#include "platform/random.h"
+#include "window/mainwindow.h"
+#include "window/textarea.h"
+#include "window/timer1.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <deque>
+#include <numeric>
+
+using namespace Qt::StringLiterals;
+using platform::TimerMode;
+
+Q_DECLARE_METATYPE(platform::TimerMode)
+
+namespace {
+
+eventsum::main &window()
+{
+    return eventsum::implicit::main();
+}
+
+// The six texts a tick reads and writes.
+struct Texts
+{
+    QString counter, upper, lower, sum, missed, total;
+};
+
+Texts textsOf(eventsum::main &w)
+{
+    return {platform::labelText(w.Label1()),   eventsum::textAreaText(w.TA()),
+            eventsum::textAreaText(w.TA1()),   platform::labelText(w.LabelSum()),
+            platform::labelText(w.LabelSum1()), platform::labelText(w.LabelGesamt())};
+}
+
+// Scripts the draws of the shared generator; fails the test if a tick draws
+// more often than scripted.
+class ScriptedDraws
+{
+public:
+    explicit ScriptedDraws(std::deque<qint64> draws)
+        : m_draws(std::move(draws))
+        , m_override([this](qint64 low, qint64 high) {
+            Q_ASSERT(low == 0 && high == 3);
+            Q_ASSERT(!m_draws.empty());
+            const qint64 d = m_draws.front();
+            m_draws.pop_front();
+            return d;
+        })
+    {
+    }
+    bool exhausted() const { return m_draws.empty(); }
+
+private:
+    std::deque<qint64> m_draws;
+    platform::ScopedDrawOverride m_override;
+};
+
+void restart(eventsum::main &w)
+{
+    w.Button5_Pressed();
+    w.Timer1()->setMode(TimerMode::Off);
+}
+
+} // namespace
+
+class TestSimulation : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        restart(window());
+        window().Timer1()->setPeriod(2000);
+    }
+
+    void workedExample()
+    {
+        eventsum::main &w = window();
+        ScriptedDraws draws({2, 0, 3, 0, 1});
+        const QList<Texts> expected = {
+            {u"1"_s, u"1, "_s, u""_s, u"1"_s, u"0"_s, u"1"_s},
+            {u"3"_s, u"1, 3, "_s, u"2, "_s, u"4"_s, u"2"_s, u"6"_s},
+            {u"4"_s, u"1, 3, 4, "_s, u"2, "_s, u"8"_s, u"2"_s, u"10"_s},
+            {u"6"_s, u"1, 3, 4, 6, "_s, u"2, 5, "_s, u"14"_s, u"7"_s, u"21"_s},
+            {u"7"_s, u"1, 3, 4, 6, 7, "_s, u"2, 5, "_s, u"21"_s, u"7"_s, u"28"_s},
+        };
+        for (int tick = 0; tick < expected.size(); ++tick) {
+            w.Timer1_Action();
+            const Texts got = textsOf(w);
+            const Texts &want = expected.at(tick);
+            const QByteArray where = "after tick " + QByteArray::number(tick + 1);
+            QVERIFY2(got.counter == want.counter, where);
+            QVERIFY2(got.upper == want.upper, where + ": " + got.upper.toUtf8());
+            QVERIFY2(got.lower == want.lower, where + ": " + got.lower.toUtf8());
+            QVERIFY2(got.sum == want.sum, where);
+            QVERIFY2(got.missed == want.missed, where);
+            QVERIFY2(got.total == want.total, where);
+        }
+        QVERIFY(draws.exhausted());
+    }
+
+    // Whatever the draws, the logs together hold 1..c once each, in order,
+    // and the sums agree with them and with c(c+1)/2.
+    void invariantHoldsOverManyTicks()
+    {
+        eventsum::main &w = window();
+        QRandomGenerator seeded(20261213);
+        const platform::ScopedDrawOverride draws(
+            [&](qint64 low, qint64 high) { return seeded.bounded(low, high + 1); });
+        for (int i = 0; i < 10000; ++i)
+            w.Timer1_Action();
+
+        const Texts t = textsOf(w);
+        const qint64 c = t.counter.toLongLong();
+        QVERIFY(c >= 10000 && c <= 20000);
+        QVERIFY(t.upper.endsWith(u", ") && t.lower.endsWith(u", "));
+        const auto valuesOf = [](const QString &log) {
+            QList<qint64> values;
+            for (const QString &entry : log.split(u", "_s, Qt::SkipEmptyParts))
+                values << entry.toLongLong();
+            return values;
+        };
+        const QList<qint64> upper = valuesOf(t.upper);
+        const QList<qint64> lower = valuesOf(t.lower);
+        QCOMPARE(upper.size() + lower.size(), c);
+        QVERIFY(std::is_sorted(upper.begin(), upper.end()));
+        QVERIFY(std::is_sorted(lower.begin(), lower.end()));
+        QList<qint64> all = upper + lower;
+        std::sort(all.begin(), all.end());
+        for (qint64 i = 0; i < c; ++i)
+            QCOMPARE(all.at(i), i + 1);
+        QCOMPARE(upper.last(), c);
+        QCOMPARE(t.sum.toLongLong(), std::accumulate(upper.begin(), upper.end(), qint64(0)));
+        QCOMPARE(t.missed.toLongLong(), std::accumulate(lower.begin(), lower.end(), qint64(0)));
+        QCOMPARE(t.total.toLongLong(), c * (c + 1) / 2);
+    }
+
+    void summeCopiesTheCounterIntoTheSum()
+    {
+        eventsum::main &w = window();
+        platform::setLabelText(w.Label1(), u"7"_s);
+        platform::setLabelText(w.LabelSum(), u"123"_s);
+        const Texts before = textsOf(w);
+        w.summe();
+        Texts after = textsOf(w);
+        QCOMPARE(after.sum, u"7"_s);
+        after.sum = before.sum;
+        QVERIFY(after.counter == before.counter && after.upper == before.upper
+                && after.lower == before.lower && after.missed == before.missed
+                && after.total == before.total);
+    }
+
+    // A press changes the timer mode only; no press runs a tick itself.
+    void buttons_data()
+    {
+        QTest::addColumn<TimerMode>("before");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<TimerMode>("after");
+        const std::pair<const char *, TimerMode> modes[] = {
+            {"Off", TimerMode::Off}, {"Single", TimerMode::Single}, {"Multiple", TimerMode::Multiple}};
+        const std::pair<const char *, TimerMode> buttons[] = {{"Button2", TimerMode::Multiple},
+                                                              {"Button3", TimerMode::Off},
+                                                              {"Button4", TimerMode::Single},
+                                                              {"Button5", TimerMode::Multiple}};
+        for (const auto &[modeName, mode] : modes) {
+            for (const auto &[buttonName, result] : buttons) {
+                QTest::addRow("%s, %s", modeName, buttonName)
+                    << mode << QString::fromLatin1(buttonName) << result;
+            }
+        }
+    }
+
+    void buttons()
+    {
+        QFETCH(TimerMode, before);
+        QFETCH(QString, button);
+        QFETCH(TimerMode, after);
+        eventsum::main &w = window();
+        w.Timer1_Action();
+        w.Timer1()->setMode(before);
+        const QString counter = platform::labelText(w.Label1());
+
+        QTest::mouseClick(w.findChild<QPushButton *>(button), Qt::LeftButton);
+        QCOMPARE(w.Timer1()->mode(), after);
+        QCOMPARE(w.Timer1()->period(), 2000);
+        const bool restarted = button == u"Button5";
+        QCOMPARE(platform::labelText(w.Label1()), restarted ? u"0"_s : counter);
+    }
+
+    void stepGivesExactlyOneTickOnePeriodLater()
+    {
+        eventsum::main &w = window();
+        QSignalSpy ticks(w.Timer1(), &platform::Timer::action);
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseClick(w.Button4(), Qt::LeftButton);
+        QVERIFY(ticks.wait(4000));
+        QVERIFY2(clock.elapsed() >= 1990, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(platform::labelText(w.Label1()) != u"0", true);
+        QCOMPARE(w.Timer1()->mode(), TimerMode::Off);
+        QTest::qWait(300);
+        QCOMPARE(ticks.count(), 1);
+    }
+
+    void stopThenStartContinuesWhereItStood()
+    {
+        eventsum::main &w = window();
+        w.Timer1()->setPeriod(50);
+        ScriptedDraws draws({1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
+        QTest::mouseClick(w.Button2(), Qt::LeftButton);
+        QTRY_COMPARE(platform::labelText(w.Label1()), u"4"_s);
+        QTest::mouseClick(w.Button3(), Qt::LeftButton);
+        const Texts paused = textsOf(w);
+        QTest::qWait(200);
+        QCOMPARE(textsOf(w).upper, paused.upper);
+        QTest::mouseClick(w.Button2(), Qt::LeftButton);
+        QTRY_VERIFY(platform::labelText(w.Label1()).toInt() >= 5);
+        w.Timer1()->setMode(TimerMode::Off);
+        QVERIFY(textsOf(w).upper.startsWith(paused.upper));
+        QCOMPARE(textsOf(w).lower, u"3, "_s);
+    }
+
+    void restartResetsEverythingAndRuns()
+    {
+        eventsum::main &w = window();
+        w.Timer1()->setPeriod(50);
+        for (int i = 0; i < 20; ++i)
+            w.Timer1_Action();
+        QTest::mouseClick(w.Button5(), Qt::LeftButton);
+        const Texts reset = textsOf(w);
+        QCOMPARE(reset.counter, u"0"_s);
+        QVERIFY(reset.upper.isEmpty() && reset.lower.isEmpty());
+        QCOMPARE(reset.sum, u"0"_s);
+        QCOMPARE(reset.missed, u"0"_s);
+        QCOMPARE(reset.total, u"0"_s);
+        QCOMPARE(w.Timer1()->mode(), TimerMode::Multiple);
+        ScriptedDraws draws({1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
+        QTRY_VERIFY(!textsOf(w).upper.isEmpty());
+        w.Timer1()->setMode(TimerMode::Off);
+        QVERIFY(textsOf(w).upper.startsWith(u"1, "));
+    }
+
+    void quitButtonEndsTheEventLoopWithZero()
+    {
+        eventsum::main &w = window();
+        w.Timer1()->setMode(TimerMode::Multiple);
+        QTimer::singleShot(0, w.Button1(), [&w] { QTest::mouseClick(w.Button1(), Qt::LeftButton); });
+        QCOMPARE(QCoreApplication::exec(), 0);
+    }
+
+    // An exception inside a handler is reported and the program goes on;
+    // what the handler wrote before it stays.
+    void exceptionInATickIsReportedNotThrownIntoQt()
+    {
+        eventsum::main &w = window();
+        w.Timer1()->setPeriod(10);
+        ScriptedDraws draws({1});
+        delete w.LabelGesamt();
+        QTest::ignoreMessage(QtCriticalMsg,
+                             QRegularExpression(u"unhandled exception: .*LabelGesamt"_s));
+        w.Timer1()->setMode(TimerMode::Single);
+        QTRY_COMPARE(platform::labelText(w.Label1()), u"1"_s);
+        QCOMPARE(platform::labelText(w.LabelSum()), u"1"_s);
+        QCOMPARE(eventsum::textAreaText(w.TA()), u"1, "_s);
+    }
+};
+
+QTEST_MAIN(TestSimulation)
+#include "tst_simulation.moc"
