@@ -6,6 +6,7 @@
 #include "window/mainwindow.h"
 
 #include <QGuiApplication>
+#include <QIcon>
 
 #include <exception>
 
@@ -106,6 +107,8 @@ void NewAppInstance()
 {
     enter(QStringLiteral("NewAppInstance"));
     auto app = platform::createApplication<App>();
+    app->setWindowIcon(QIcon(QStringLiteral(":/icons/eventsum.svg")));
+    app->setDesktopFileName(QStringLiteral("de.eventsum.eventsum"));
     app->setVersionRecord({1, 0, 0, 0, 0, {}});
     app->setMenuBar(&implicit::MainMenuBar());
     platform::registerApplication(std::move(app));

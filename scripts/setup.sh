@@ -8,7 +8,7 @@ packages=(
     build-essential cmake pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libmpg123-dev libgl-dev
     # run: a font, and the sound server the beep plays through
-    fonts-dejavu-core pulseaudio pulseaudio-utils
+    fonts-dejavu-core libqt6svg6 pulseaudio pulseaudio-utils
 )
 if [[ "${1:-}" == "--test" ]]; then
     packages+=(
