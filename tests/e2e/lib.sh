@@ -59,15 +59,22 @@ pixel() {
     import -window root -depth 8 -crop "1x1+$1+$2" txt:- | tail -1 | grep -o '#[0-9A-F]\{6\}' | tr -d '#'
 }
 
-# Waits up to $2 seconds for process $1 to end and prints its exit status.
+# Whether process $1 is gone; a zombie counts as gone.
+gone() {
+    ! kill -0 "$1" 2>/dev/null || grep -q '^[^ ]* ([^)]*) Z' "/proc/$1/stat" 2>/dev/null
+}
+
+# Waits up to $2 seconds for process $1, a child of this shell, to end and
+# returns with its exit status. Call it as `wait_for_exit PID S || status=$?`,
+# never inside $(...): a subshell cannot collect the status of its parent's
+# child and bash then reports -1 unless the child happened to end earlier.
 wait_for_exit() {
     local pid=$1 limit=$2 i
     for i in $(seq $((limit * 20))); do
-        if ! kill -0 "$pid" 2>/dev/null || grep -q '^[^ ]* ([^)]*) Z' "/proc/$pid/stat" 2>/dev/null; then
+        if gone "$pid"; then
             local status=0
             wait "$pid" || status=$?
-            echo "$status"
-            return 0
+            return "$status"
         fi
         sleep 0.05
     done
