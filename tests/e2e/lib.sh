@@ -4,14 +4,25 @@ set -euo pipefail
 
 WORK=$(mktemp -d)
 PIDS=()
+# Processes we did not start ourselves but must not leave behind (the
+# accessibility bus that at-spi-bus-launcher forks); they cannot be waited for.
+FOREIGN_PIDS=()
 
 cleanup() {
-    local pid
-    for pid in "${PIDS[@]}"; do
-        kill "$pid" 2>/dev/null || true
+    local i pid
+    # Last started goes first, so the program never outlives the servers it uses.
+    for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do
+        kill "${PIDS[i]}" 2>/dev/null || true
     done
     for pid in "${PIDS[@]}"; do
         wait "$pid" 2>/dev/null || true
+    done
+    for pid in "${FOREIGN_PIDS[@]}"; do
+        kill "$pid" 2>/dev/null || true
+        for i in $(seq 40); do
+            gone "$pid" && break
+            sleep 0.05
+        done
     done
     rm -rf "$WORK"
 }
@@ -59,17 +70,89 @@ pixel() {
     import -window root -depth 8 -crop "1x1+$1+$2" txt:- | tail -1 | grep -o '#[0-9A-F]\{6\}' | tr -d '#'
 }
 
-# Waits up to $2 seconds for process $1 to end and prints its exit status.
+# Whether process $1 is gone; a zombie counts as gone.
+gone() {
+    ! kill -0 "$1" 2>/dev/null || grep -q '^[^ ]* ([^)]*) Z' "/proc/$1/stat" 2>/dev/null
+}
+
+# Waits up to $2 seconds for process $1, a child of this shell, to end and
+# returns with its exit status. Call it as `wait_for_exit PID S || status=$?`,
+# never inside $(...): a subshell cannot collect the status of its parent's
+# child and bash then reports -1 unless the child happened to end earlier.
 wait_for_exit() {
     local pid=$1 limit=$2 i
     for i in $(seq $((limit * 20))); do
-        if ! kill -0 "$pid" 2>/dev/null || grep -q '^[^ ]* ([^)]*) Z' "/proc/$pid/stat" 2>/dev/null; then
+        if gone "$pid"; then
             local status=0
             wait "$pid" || status=$?
-            echo "$status"
-            return 0
+            return "$status"
         fi
         sleep 0.05
     done
     fail "process $pid did not end within $limit s"
+}
+
+# Starts a private session D-Bus and the accessibility bus with its registry,
+# the way a desktop session would, and exports DBUS_SESSION_BUS_ADDRESS.
+# Needs start_xvfb first: the launcher publishes the bus on the X display.
+start_accessibility_bus() {
+    export HOME="$WORK/home"
+    mkdir -m 700 -p "$HOME"
+    # No service directories: nothing may be started behind our back, so
+    # every process on these buses is one we started and stop by PID.
+    cat >"$WORK/session.conf" <<EOF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=$XDG_RUNTIME_DIR</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+EOF
+    dbus-daemon --config-file="$WORK/session.conf" --nofork --nopidfile --print-address=3 \
+        3>"$WORK/session-address" 2>"$WORK/dbus.log" &
+    PIDS+=($!)
+    local i
+    for i in $(seq 100); do
+        [[ -s "$WORK/session-address" ]] && break
+        sleep 0.05
+    done
+    [[ -s "$WORK/session-address" ]] || fail "the session D-Bus did not start: $(cat "$WORK/dbus.log")"
+    export DBUS_SESSION_BUS_ADDRESS=$(head -1 "$WORK/session-address")
+
+    /usr/libexec/at-spi-bus-launcher --launch-immediately 2>"$WORK/at-spi-bus-launcher.log" &
+    local launcher=$!
+    PIDS+=($launcher)
+    local a11y_address=
+    for i in $(seq 100); do
+        a11y_address=$(dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
+            org.a11y.Bus.GetAddress 2>/dev/null | tr -d ' ' || true)
+        [[ -n "$a11y_address" ]] && break
+        gone "$launcher" && fail "at-spi-bus-launcher ended: $(cat "$WORK/at-spi-bus-launcher.log")"
+        sleep 0.05
+    done
+    [[ -n "$a11y_address" ]] || fail "the accessibility bus did not come up"
+    local child
+    for child in $(cat "/proc/$launcher/task/"*/children 2>/dev/null); do
+        FOREIGN_PIDS+=("$child")
+    done
+
+    /usr/libexec/at-spi2-registryd >"$WORK/at-spi2-registryd.log" 2>&1 &
+    local registry=$!
+    PIDS+=($registry)
+    # Until the registry owns its name, the first application to register
+    # would make the accessibility bus start a registry of its own.
+    for i in $(seq 100); do
+        dbus-send --bus="$a11y_address" --print-reply=literal --dest=org.freedesktop.DBus \
+            /org/freedesktop/DBus org.freedesktop.DBus.NameHasOwner string:org.a11y.atspi.Registry \
+            2>/dev/null | grep -q true && return 0
+        gone "$registry" && fail "at-spi2-registryd ended: $(cat "$WORK/at-spi2-registryd.log")"
+        sleep 0.05
+    done
+    fail "at-spi2-registryd did not take its name on the accessibility bus"
 }

@@ -22,6 +22,7 @@ grep -q 'Geometry: 600x624' <<<"$geometry" || fail "content area is not 600x624:
 
 xdotool windowfocus --sync "$wid"
 xdotool key ctrl+q
-status=$(wait_for_exit "$pid" 10)
+status=0
+wait_for_exit "$pid" 10 || status=$?
 [[ $status == 0 ]] || fail "Ctrl+Q ended the program with status $status"
 echo "ok: window drawn as expected, Ctrl+Q quit with status 0"

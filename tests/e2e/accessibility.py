@@ -1,0 +1,296 @@
+#!/usr/bin/python3
+"""Drives the running program the way a screen reader user would: through the
+accessibility bus only. It finds the "Demo" window, checks what a screen reader
+would announce (names, roles, states, the logs' text), presses the buttons
+through their accessible actions and reads the simulation's numbers back.
+
+Usage: accessibility.py PID   (the process id of the running program)
+Exit status 0 when every check held, 1 with a message on stderr otherwise.
+"""
+
+import re
+import signal
+import sys
+import time
+
+import pyatspi
+from gi.repository import Atspi
+
+# A step of the simulation comes 2 s after "Step" or "Neustart".
+TICK_WAIT_S = 5.0
+# The program's timer period; reads of one snapshot must finish well inside it.
+TIMER_PERIOD_S = 2.0
+WHOLE_RUN_LIMIT_S = 40
+
+HEADING_UPPER = "Positive Wirklichkeit"
+HEADING_LOWER = "Negative Wirklichkeit"
+CAPTION_SUM = "Ereignissumme:"
+CAPTION_MISSED = "Relevante Ereignisse, die nicht stattgefunden haben:"
+CAPTION_TOTAL = "Vollständige Präsentation aller Ereignisse:"
+FOOTER = "TVK"
+EXPLANATION_START = "Ereignisse in der Wirklichkeit entstehen aus der Summe"
+BUTTONS = ["Beenden", "Start", "Stop", "Step", "Neustart"]
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def on_alarm(_signum, _frame):
+    raise Failure(f"the whole run took longer than {WHOLE_RUN_LIMIT_S} s")
+
+
+def descendants(node):
+    for child in node:
+        if child is None:
+            continue
+        yield child
+        yield from descendants(child)
+
+
+def role(node):
+    return node.getRole()
+
+
+def showing(node):
+    return node.getState().contains(pyatspi.STATE_SHOWING)
+
+
+def extents(node):
+    return node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+
+
+def press(button):
+    """Triggers a button's "press" action, as a screen reader's activation does."""
+    action = button.queryAction()
+    names = [action.getName(i) for i in range(action.nActions)]
+    for i, name in enumerate(names):
+        if name.lower() in ("press", "click"):
+            check(action.doAction(i), f'"{button.name}" refused its action "{name}"')
+            return
+    raise Failure(f'button "{button.name}" offers no press action, only {names}')
+
+
+def text_of(log):
+    text = log.queryText()
+    return text.getText(0, text.characterCount)
+
+
+def entries(log):
+    """The numbers in a log, which holds entries of the form "N, "."""
+    content = text_of(log)
+    check(re.fullmatch(r"(\d+, )*", content),
+          f'log "{log.name}" does not hold entries "N, ": {content!r}')
+    return [int(n) for n in re.findall(r"\d+", content)]
+
+
+def number(label):
+    check(re.fullmatch(r"-?\d+", label.name), f"counter label shows {label.name!r}, not a number")
+    return int(label.name)
+
+
+def wait_until(predicate, limit_s, what):
+    deadline = time.monotonic() + limit_s
+    while True:
+        if predicate():
+            return
+        if time.monotonic() > deadline:
+            raise Failure(f"{what} did not happen within {limit_s} s")
+        time.sleep(0.05)
+
+
+def find_application(pid):
+    desktop = pyatspi.Registry.getDesktop(0)
+    deadline = time.monotonic() + 10
+    while time.monotonic() < deadline:
+        for app in desktop:
+            if app is not None and app.get_process_id() == pid:
+                frames = [w for w in app if w is not None and w.name == "Demo"]
+                if frames:
+                    # Every read below goes to the program itself, never to a
+                    # copy cached here that an update event has not reached yet.
+                    Atspi.Accessible.set_cache_mask(app, Atspi.Cache.NONE)
+                    return app, frames[0]
+        time.sleep(0.1)
+    names = [a.name for a in desktop if a is not None]
+    raise Failure(f"no window \"Demo\" of process {pid} on the accessibility bus; "
+                  f"applications there: {names}")
+
+
+def same_row(a, b):
+    ea, eb = extents(a), extents(b)
+    return abs((ea.y + ea.height / 2) - (eb.y + eb.height / 2)) < min(ea.height, eb.height) / 2
+
+
+def value_beside(caption, labels):
+    """The label a sighted user reads as the caption's value: the nearest one
+    right of it on the same row."""
+    left_edge = extents(caption).x
+    beside = [l for l in labels if l is not caption and same_row(caption, l)
+              and extents(l).x > left_edge]
+    check(beside, f'no value beside "{caption.name}"')
+    return min(beside, key=lambda l: extents(l).x)
+
+
+class Window:
+    """The window's controls, found as a screen reader finds them."""
+
+    def __init__(self, frame):
+        self.frame = frame
+        nodes = list(descendants(frame))
+        labels = [n for n in nodes if role(n) == pyatspi.ROLE_LABEL]
+        self.visible_labels = [l for l in labels if showing(l)]
+        hidden = [l for l in labels if not showing(l)]
+        check(len(hidden) == 1,
+              f"expected exactly one hidden label (the counter), found {[l.name for l in hidden]}")
+        self.counter = hidden[0]
+
+        def one_label(name):
+            found = [l for l in self.visible_labels if l.name == name]
+            check(len(found) == 1, f"expected one visible label {name!r}, found {len(found)}")
+            return found[0]
+
+        self.captions = {name: one_label(name) for name in
+                         (HEADING_UPPER, HEADING_LOWER, CAPTION_SUM, CAPTION_MISSED,
+                          CAPTION_TOTAL, FOOTER)}
+        self.sum = value_beside(self.captions[CAPTION_SUM], self.visible_labels)
+        self.missed = value_beside(self.captions[CAPTION_MISSED], self.visible_labels)
+        self.total = value_beside(self.captions[CAPTION_TOTAL], self.visible_labels)
+
+        logs = [n for n in nodes if role(n) == pyatspi.ROLE_TEXT]
+        check(len(logs) == 2, f"expected two logs with role text, found {len(logs)}: "
+                              f"{[l.name for l in logs]}")
+        by_name = {l.name: l for l in logs}
+        check(set(by_name) == {HEADING_UPPER, HEADING_LOWER},
+              f"the logs are named {[l.name for l in logs]}, not after their headings "
+              f"{HEADING_UPPER!r} and {HEADING_LOWER!r}")
+        self.upper, self.lower = by_name[HEADING_UPPER], by_name[HEADING_LOWER]
+
+        buttons = [n for n in nodes if role(n) == pyatspi.ROLE_PUSH_BUTTON]
+        self.buttons = {b.name: b for b in buttons}
+        check(sorted(self.buttons) == sorted(BUTTONS) and len(buttons) == len(BUTTONS),
+              f"expected the push buttons {BUTTONS}, found {[b.name for b in buttons]}")
+
+    def state(self):
+        return {
+            "counter": self.counter.name, "sum": self.sum.name, "missed": self.missed.name,
+            "total": self.total.name, "upper": text_of(self.upper), "lower": text_of(self.lower),
+        }
+
+
+def check_announcements(w):
+    check(role(w.frame) == pyatspi.ROLE_FRAME, f'"Demo" has role {w.frame.getRoleName()}, not frame')
+    check(showing(w.frame), '"Demo" is not showing')
+
+    others = [l for l in w.visible_labels
+              if l not in w.captions.values() and l not in (w.sum, w.missed, w.total)]
+    check(len(others) == 1 and others[0].name.startswith(EXPLANATION_START),
+          f"expected the explanation as the one further label, found {[l.name[:40] for l in others]}")
+
+    # Each log is named after the heading a sighted user sees right above it.
+    for heading in (HEADING_UPPER, HEADING_LOWER):
+        top = extents(w.captions[heading])
+        bottom = top.y + top.height
+        below = [l for l in (w.upper, w.lower) if extents(l).y >= bottom]
+        check(below, f'no log below the heading "{heading}"')
+        nearest = min(below, key=lambda l: extents(l).y)
+        check(nearest.name == heading,
+              f'the log right below "{heading}" is named "{nearest.name}"')
+    for log in (w.upper, w.lower):
+        states = log.getState()
+        check(states.contains(pyatspi.STATE_READ_ONLY) and not states.contains(pyatspi.STATE_EDITABLE),
+              f'log "{log.name}" is announced as editable')
+        check(showing(log), f'log "{log.name}" is not showing')
+
+    for button in w.buttons.values():
+        check(showing(button), f'button "{button.name}" is not showing')
+        check(button.getState().contains(pyatspi.STATE_ENABLED), f'button "{button.name}" is disabled')
+
+
+def check_reset(w):
+    """Everything at zero and both logs empty."""
+    before = w.counter.name
+    start = time.monotonic()
+    snapshot = w.state()
+    after = w.counter.name
+    took = time.monotonic() - start
+    check(before == after,
+          f"a step of the simulation came while reading ({took:.2f} s); cannot judge the reset")
+    expected = {"counter": "0", "sum": "0", "missed": "0", "total": "0", "upper": "", "lower": ""}
+    check(snapshot == expected, f"not reset: {snapshot}")
+
+
+def check_sums(w):
+    """The sums agree with the logs, and the logs hold every value 1..counter once."""
+    c = number(w.counter)
+    upper, lower = entries(w.upper), entries(w.lower)
+    check(sorted(upper + lower) == list(range(1, c + 1)),
+          f"counter {c}, but the logs hold {upper} and {lower}, not each of 1..{c} once")
+    check(upper and upper[-1] == c, f"the upper log {upper} does not end with the counter {c}")
+    check(number(w.sum) == sum(upper), f"{CAPTION_SUM} shows {w.sum.name}, the upper log sums to {sum(upper)}")
+    check(number(w.missed) == sum(lower),
+          f"the sum beside \"{CAPTION_MISSED}\" shows {w.missed.name}, the lower log sums to {sum(lower)}")
+    check(number(w.total) == c * (c + 1) // 2,
+          f"{CAPTION_TOTAL} shows {w.total.name}, not {c * (c + 1) // 2} for counter {c}")
+    return c, upper, lower
+
+
+def run(pid):
+    _app, frame = find_application(pid)
+    w = Window(frame)
+    check_announcements(w)
+    check_reset(w)  # the program starts at zero
+
+    press(w.buttons["Step"])
+    wait_until(lambda: w.counter.name != "0", TICK_WAIT_S, '"Step": a step of the simulation')
+    c, upper, _lower = check_sums(w)
+    check(len(upper) == 1 and c in (1, 2), f'"Step" made more than one step: counter {c}')
+
+    press(w.buttons["Neustart"])
+    wait_until(lambda: w.counter.name == "0", TIMER_PERIOD_S, '"Neustart": the reset')
+    check_reset(w)
+    # "Neustart" also sets the simulation running.
+    wait_until(lambda: w.counter.name != "0", TICK_WAIT_S, '"Neustart": the first step afterwards')
+    check_sums(w)
+
+    press(w.buttons["Stop"])
+    stopped_at = w.counter.name
+    time.sleep(TIMER_PERIOD_S + 0.5)
+    check(w.counter.name == stopped_at,
+          f'"Stop" did not stop the simulation: counter went from {stopped_at} to {w.counter.name}')
+
+    try:
+        press(w.buttons["Beenden"])
+    except Failure:
+        raise
+    except Exception:
+        # The program may end before its answer reaches us; its exit status
+        # is what tells whether "Beenden" worked, and the caller checks it.
+        pass
+
+
+def main():
+    if len(sys.argv) != 2 or not sys.argv[1].isdigit():
+        print(__doc__, file=sys.stderr)
+        return 2
+    signal.signal(signal.SIGALRM, on_alarm)
+    signal.alarm(WHOLE_RUN_LIMIT_S)
+    try:
+        run(int(sys.argv[1]))
+    except Failure as failure:
+        print(f"FAIL: {failure}", file=sys.stderr)
+        return 1
+    except Exception as error:  # a D-Bus error or timeout: still a clear failure
+        print(f"FAIL: {type(error).__name__}: {error}", file=sys.stderr)
+        return 1
+    print("ok: names, roles, logs and sums read and buttons pressed through the accessibility bus")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
