@@ -1,6 +1,8 @@
 #include "sound.h"
 
+#include "exceptions.h"
 #include "mp3decoder.h"
+#include "soundplayer.h"
 
 #include <QDir>
 #include <QFile>
@@ -79,6 +81,13 @@ std::unique_ptr<Sound> loadSound(const QString &folder, const QString &fileName)
         return nullptr;
     }
     return std::make_unique<Sound>(std::move(audio->pcm), formatOf(*audio));
+}
+
+void playSound(const Sound *sound)
+{
+    if (!sound)
+        throw NilObjectException(QStringLiteral("the sound to play"));
+    detail::playThroughSharedPlayer(*sound);
 }
 
 } // namespace platform

@@ -32,4 +32,10 @@ private:
 // part it holds.
 std::unique_ptr<Sound> loadSound(const QString &folder, const QString &fileName);
 
+// Starts `sound` on the default audio output and returns at once; a sound
+// still playing from an earlier call starts over. Without an audio output the
+// program stays silent, saying so once per run. Call it from the thread of the
+// application object, which must exist. A null sound raises NilObjectException.
+void playSound(const Sound *sound);
+
 } // namespace platform
