@@ -1,0 +1,44 @@
+// Plays the program's beep once through the default audio output, keeps the
+// event loop running long enough for it to be heard, and exits with 0. The
+// script around it records and judges what came out.
+//
+// Usage: play_beep [restart-after-ms]
+// With an argument the beep is started again that long after the first start.
+
+#include "platform/resources.h"
+#include "platform/sound.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    const QCoreApplication application(argc, argv);
+    const auto folder = platform::resourceFolder();
+    if (!folder) {
+        std::fputs("play_beep: no resource folder\n", stderr);
+        return 2;
+    }
+    const std::unique_ptr<platform::Sound> beep =
+        platform::loadSound(*folder, QStringLiteral("beep-02.mp3"));
+    if (!beep)
+        return 2;
+
+    int restartAfterMs = -1;
+    if (argc > 1) {
+        bool ok = false;
+        restartAfterMs = QString::fromLocal8Bit(argv[1]).toInt(&ok);
+        if (!ok || restartAfterMs < 0) {
+            std::fputs("play_beep: the argument must be milliseconds\n", stderr);
+            return 2;
+        }
+    }
+
+    platform::playSound(beep.get());
+    if (restartAfterMs >= 0)
+        QTimer::singleShot(restartAfterMs, &application,
+                           [&beep] { platform::playSound(beep.get()); });
+    QTimer::singleShot(800 + qMax(restartAfterMs, 0), &application, &QCoreApplication::quit);
+    return QCoreApplication::exec();
+}
