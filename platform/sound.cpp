@@ -83,11 +83,35 @@ std::unique_ptr<Sound> loadSound(const QString &folder, const QString &fileName)
     return std::make_unique<Sound>(std::move(audio->pcm), formatOf(*audio));
 }
 
+namespace {
+
+std::function<void(const Sound &)> &playOverride()
+{
+    static std::function<void(const Sound &)> observer;
+    return observer;
+}
+
+} // namespace
+
 void playSound(const Sound *sound)
 {
     if (!sound)
         throw NilObjectException(QStringLiteral("the sound to play"));
+    if (const auto &observer = playOverride()) {
+        observer(*sound);
+        return;
+    }
     detail::playThroughSharedPlayer(*sound);
+}
+
+ScopedPlaySoundOverride::ScopedPlaySoundOverride(std::function<void(const Sound &)> observer)
+    : m_previous(std::exchange(playOverride(), std::move(observer)))
+{
+}
+
+ScopedPlaySoundOverride::~ScopedPlaySoundOverride()
+{
+    playOverride() = std::move(m_previous);
 }
 
 } // namespace platform

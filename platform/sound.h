@@ -3,6 +3,7 @@
 #include <QAudioFormat>
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace platform {
@@ -37,5 +38,19 @@ std::unique_ptr<Sound> loadSound(const QString &folder, const QString &fileName)
 // program stays silent, saying so once per run. Call it from the thread of the
 // application object, which must exist. A null sound raises NilObjectException.
 void playSound(const Sound *sound);
+
+// While one of these lives, playSound() hands every sound to `observer`
+// instead of the audio output. Tests use it to see which ticks beep.
+class ScopedPlaySoundOverride
+{
+public:
+    explicit ScopedPlaySoundOverride(std::function<void(const Sound &)> observer);
+    ~ScopedPlaySoundOverride();
+    ScopedPlaySoundOverride(const ScopedPlaySoundOverride &) = delete;
+    ScopedPlaySoundOverride &operator=(const ScopedPlaySoundOverride &) = delete;
+
+private:
+    std::function<void(const Sound &)> m_previous;
+};
 
 } // namespace platform

@@ -5,6 +5,7 @@
 #include "app/mainmenubar.h"
 #include "app/startup.h"
 #include "platform/application.h"
+#include "sound/beep.h"
 #include "window/mainwindow.h"
 
 #include <QTimer>
@@ -44,6 +45,7 @@ void reportOpenWindow()
                               "MenuBarSelected", "Opening", "UnhandledException", "Anything"})
         handled += App::IsEventImplemented(QString::fromLatin1(event));
     say(QStringLiteral("appEventsHandled=%1").arg(handled));
+    say(QStringLiteral("beepLoaded=%1").arg(sound::beepLoaded()));
     platform::quitApplication(0);
 }
 

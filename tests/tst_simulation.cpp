@@ -1,5 +1,7 @@
 #include "platform/labels.h"
 #include "platform/random.h"
+#include "platform/sound.h"
+#include "sound/beep.h"
 #include "window/mainwindow.h"
 #include "window/textarea.h"
 #include "window/timer1.h"
@@ -81,10 +83,27 @@ private Q_SLOTS:
         window().Timer1()->setPeriod(2000);
     }
 
+    // Runs first: nothing before the first step of two may open the sound file.
+    void oneStepsAndButtonsNeverLoadTheBeep()
+    {
+        eventsum::main &w = window();
+        ScriptedDraws draws(std::deque<qint64>(50, 1));
+        for (int i = 0; i < 50; ++i)
+            w.Timer1_Action();
+        for (QPushButton *button : {w.Button2(), w.Button3(), w.Button4(), w.Button5()})
+            QTest::mouseClick(button, Qt::LeftButton);
+        w.Timer1()->setMode(TimerMode::Off);
+        QVERIFY(!sound::beepLoaded());
+    }
+
     void workedExample()
     {
         eventsum::main &w = window();
         ScriptedDraws draws({2, 0, 3, 0, 1});
+        QList<const platform::Sound *> played;
+        const platform::ScopedPlaySoundOverride listen(
+            [&played](const platform::Sound &sound) { played << &sound; });
+        const QList<bool> beeps = {false, true, false, true, false};
         const QList<Texts> expected = {
             {u"1"_s, u"1, "_s, u""_s, u"1"_s, u"0"_s, u"1"_s},
             {u"3"_s, u"1, 3, "_s, u"2, "_s, u"4"_s, u"2"_s, u"6"_s},
@@ -103,8 +122,13 @@ private Q_SLOTS:
             QVERIFY2(got.sum == want.sum, where);
             QVERIFY2(got.missed == want.missed, where);
             QVERIFY2(got.total == want.total, where);
+            QVERIFY2(played.size() == beeps.mid(0, tick + 1).count(true), where);
         }
         QVERIFY(draws.exhausted());
+        // Both beeps are the one sound loaded from the resource folder.
+        QVERIFY(played.at(0));
+        QCOMPARE(played.at(1), played.at(0));
+        QCOMPARE(played.at(0), sound::beep02());
     }
 
     // Whatever the draws, the logs together hold 1..c once each, in order,
@@ -112,6 +136,7 @@ private Q_SLOTS:
     void invariantHoldsOverManyTicks()
     {
         eventsum::main &w = window();
+        const platform::ScopedPlaySoundOverride silent([](const platform::Sound &) {});
         QRandomGenerator seeded(20261213);
         const platform::ScopedDrawOverride draws(
             [&](qint64 low, qint64 high) { return seeded.bounded(low, high + 1); });

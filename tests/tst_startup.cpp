@@ -53,6 +53,7 @@ private Q_SLOTS:
         QVERIFY(run.lines.contains(u"sameMenuBar=1"_s));
         QVERIFY(run.lines.contains(u"version=1.0.0.0.0 texts="_s));
         QVERIFY(run.lines.contains(u"appEventsHandled=0"_s));
+        QVERIFY(run.lines.contains(u"beepLoaded=0"_s)); // the sound waits for the first beep
         QVERIFY2(!run.errors.contains(u"unhandled"_s), qPrintable(run.errors));
     }
 

@@ -6,6 +6,8 @@
 #include "platform/conversions.h"
 #include "platform/labels.h"
 #include "platform/random.h"
+#include "platform/sound.h"
+#include "sound/beep.h"
 #include "textarea.h"
 #include "timer1.h"
 
@@ -40,8 +42,14 @@ void main::Timer1_Action()
     const qint64 next = wrappingAdd(counter, twoStep ? 2 : 1);
     platform::setLabelText(Label1(), platform::integerToText(next));
     appendEntry(TA(), platform::integerToText(next));
-    if (twoStep)
+    if (twoStep) {
         appendEntry(TA1(), platform::integerToText(wrappingAdd(next, -1), QString()));
+        // Without a playable beep the tick still completes: stopping here
+        // would leave the sums behind the logs for the rest of the run. The
+        // failed load has said why once already.
+        if (const platform::Sound *beep = sound::beep02())
+            platform::playSound(beep);
+    }
 
     const qint64 sum = platform::textToInteger(platform::labelText(LabelSum()));
     platform::setLabelText(LabelSum(), platform::integerToText(wrappingAdd(sum, next)));
