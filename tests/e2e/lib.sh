@@ -48,6 +48,7 @@ start_xvfb() {
     export QT_QPA_PLATFORM=xcb
     export XDG_RUNTIME_DIR="$WORK/run"
     mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+    start_session_bus
 }
 
 # Waits for the program's "Demo" window and prints its id.
@@ -92,12 +93,12 @@ wait_for_exit() {
     fail "process $pid did not end within $limit s"
 }
 
-# Starts a private session D-Bus and the accessibility bus with its registry,
-# the way a desktop session would, and exports DBUS_SESSION_BUS_ADDRESS.
-# Needs start_xvfb first: the launcher publishes the bus on the X display.
-start_accessibility_bus() {
-    export HOME="$WORK/home"
-    mkdir -m 700 -p "$HOME"
+# Starts a private session D-Bus, as every desktop session has one, and
+# exports DBUS_SESSION_BUS_ADDRESS. Without it, the D-Bus library would
+# launch a bus of its own that outlives the test and leaves files in HOME.
+start_session_bus() {
+    [[ -n "${SESSION_BUS_STARTED:-}" ]] && return 0
+    SESSION_BUS_STARTED=1
     # No service directories: nothing may be started behind our back, so
     # every process on these buses is one we started and stop by PID.
     cat >"$WORK/session.conf" <<EOF
@@ -124,7 +125,16 @@ EOF
     done
     [[ -s "$WORK/session-address" ]] || fail "the session D-Bus did not start: $(cat "$WORK/dbus.log")"
     export DBUS_SESSION_BUS_ADDRESS=$(head -1 "$WORK/session-address")
+}
 
+# Starts the accessibility bus with its registry on the session bus, the way
+# a desktop session would. Needs start_xvfb first: the launcher publishes the
+# bus on the X display.
+start_accessibility_bus() {
+    export HOME="$WORK/home"
+    mkdir -m 700 -p "$HOME"
+    start_session_bus
+    local i
     /usr/libexec/at-spi-bus-launcher --launch-immediately 2>"$WORK/at-spi-bus-launcher.log" &
     local launcher=$!
     PIDS+=($launcher)

@@ -1,0 +1,90 @@
+// Runs the window's simulation on its real timer, with steps of one and two
+// taking turns so that every other tick beeps, then checks that the logs and
+// sums still agree. The fault tests run it with the sound server missing or
+// killed, and with the beep file missing or broken.
+//
+//   tick_probe TICKS INTERVAL_MS [RESOURCE_FOLDER]
+//
+// Prints the final texts and "invariant=ok"; exits 0 only then.
+#include "platform/labels.h"
+#include "platform/random.h"
+#include "platform/resources.h"
+#include "window/mainwindow.h"
+#include "window/textarea.h"
+#include "window/timer1.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTimer>
+
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+bool invariantHolds(eventsum::main &window)
+{
+    const qint64 counter = platform::labelText(window.Label1()).toLongLong();
+    QList<bool> seen(counter + 1, false);
+    qint64 upperSum = 0;
+    qint64 lowerSum = 0;
+    const auto collect = [&](const QString &log, qint64 &sum) {
+        for (const QString &entry : log.split(QStringLiteral(", "), Qt::SkipEmptyParts)) {
+            const qint64 value = entry.toLongLong();
+            if (value < 1 || value > counter || seen[value])
+                return false;
+            seen[value] = true;
+            sum += value;
+        }
+        return true;
+    };
+    return collect(eventsum::textAreaText(window.TA()), upperSum)
+           && collect(eventsum::textAreaText(window.TA1()), lowerSum)
+           && !seen.mid(1).contains(false)
+           && platform::labelText(window.LabelSum()).toLongLong() == upperSum
+           && platform::labelText(window.LabelSum1()).toLongLong() == lowerSum
+           && platform::labelText(window.LabelGesamt()).toLongLong() == counter * (counter + 1) / 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 3) {
+        std::fputs("usage: tick_probe TICKS INTERVAL_MS [RESOURCE_FOLDER]\n", stderr);
+        return 64;
+    }
+    const int ticks = QByteArray(argv[1]).toInt();
+    const int interval = QByteArray(argv[2]).toInt();
+    std::optional<platform::ScopedResourceFolderOverride> resources;
+    if (argc > 3)
+        resources.emplace(QString::fromLocal8Bit(argv[3]));
+
+    qint64 draw = 1;
+    const platform::ScopedDrawOverride alternate([&draw](qint64, qint64) { return draw = 1 - draw; });
+
+    eventsum::main &window = eventsum::implicit::main();
+    window.Timer1()->setPeriod(interval);
+    int done = 0;
+    // Connected after the window's own handler, so each count follows a tick.
+    QObject::connect(window.Timer1(), &platform::Timer::action, &app, [&] {
+        if (++done == ticks) {
+            window.Button3_Pressed(); // "Stop"
+            QTimer::singleShot(300, &app, [] { QCoreApplication::exit(0); });
+        }
+    });
+    window.Button2_Pressed(); // "Start"
+    QTimer::singleShot(ticks * interval * 10 + 10'000, &app, [] { QCoreApplication::exit(3); });
+    const int status = app.exec();
+
+    std::printf("counter=%s upperSum=%s lowerSum=%s total=%s\n",
+                qPrintable(platform::labelText(window.Label1())),
+                qPrintable(platform::labelText(window.LabelSum())),
+                qPrintable(platform::labelText(window.LabelSum1())),
+                qPrintable(platform::labelText(window.LabelGesamt())));
+    const bool ok = status == 0 && done == ticks && invariantHolds(window);
+    std::printf("ticks=%d invariant=%s\n", done, ok ? "ok" : "broken");
+    delete &window;
+    return ok ? 0 : 2;
+}
