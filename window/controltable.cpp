@@ -16,7 +16,7 @@ constexpr auto centred = TextAlign::Centred;
 
 // Label6's text is long and lives in explanation.cpp; its row has none here.
 // clang-format off
-constexpr std::array<ControlSpec, 19> table{{
+constexpr std::array<ControlRow, 19> table{{
     // name, kind, tab, geometry, text, size, bold, align, anchors, visible, multi-line
     {u"TA", T, 0, {0, 245, 600, 136}, u"", 12, true, left, leftTop, true, true},
     {u"Timer1", ControlKind::Timer, -1, {}, u"", 0, false, left, {}, true, false},
@@ -42,7 +42,7 @@ constexpr std::array<ControlSpec, 19> table{{
 
 } // namespace
 
-std::span<const ControlSpec> controlTable()
+std::span<const ControlRow> controlTable()
 {
     return table;
 }

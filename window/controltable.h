@@ -17,7 +17,7 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(Anchors)
 enum class TextAlign { Default, Centred };
 
 // One control of the window, with every value it is created with.
-struct ControlSpec
+struct ControlRow
 {
     QStringView name;
     ControlKind kind;
@@ -33,6 +33,6 @@ struct ControlSpec
 };
 
 // The window's 19 controls in the order they are made.
-std::span<const ControlSpec> controlTable();
+std::span<const ControlRow> controlTable();
 
 } // namespace eventsum

@@ -34,22 +34,22 @@ constexpr quint32 lowerLogTextColour = 0xE80000;
 constexpr int timerPeriodMs = 2000;
 constexpr QSize contentSize(600, 624);
 
-QFont systemFont(const ControlSpec &spec)
+QFont systemFont(const ControlRow &row)
 {
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    if (spec.pointSize > 0)
-        font.setPointSize(spec.pointSize);
-    font.setBold(spec.bold);
+    if (row.pointSize > 0)
+        font.setPointSize(row.pointSize);
+    font.setBold(row.bold);
     font.setItalic(false);
     font.setUnderline(false);
     return font;
 }
 
-Qt::Alignment alignmentOf(const ControlSpec &spec)
+Qt::Alignment alignmentOf(const ControlRow &row)
 {
-    if (spec.multiLine)
-        return (spec.align == TextAlign::Centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop;
-    return (spec.align == TextAlign::Centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter;
+    if (row.multiLine)
+        return (row.align == TextAlign::Centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop;
+    return (row.align == TextAlign::Centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter;
 }
 
 void setTextColour(QWidget *widget, QPalette::ColorRole role, quint32 rgb)
@@ -105,15 +105,15 @@ void main::CreateControls()
 
 void main::CreateControls0()
 {
-    for (const ControlSpec &spec : controlTable())
-        createControl(spec);
+    for (const ControlRow &row : controlTable())
+        createControl(row);
 
     // Labels never take the focus; among the rest the order is the tab index.
     QWidget *previous = nullptr;
-    for (const ControlSpec &spec : controlTable()) {
-        if (spec.kind != ControlKind::TextArea && spec.kind != ControlKind::PushButton)
+    for (const ControlRow &row : controlTable()) {
+        if (row.kind != ControlKind::TextArea && row.kind != ControlKind::PushButton)
             continue;
-        QWidget *control = platform::findControl<QWidget>(this, spec.name.toString());
+        QWidget *control = platform::findControl<QWidget>(this, row.name.toString());
         if (previous)
             setTabOrder(previous, control);
         previous = control;
@@ -124,11 +124,11 @@ void main::CreateControls0()
     Label2()->setBuddy(TA1());
 }
 
-void main::createControl(const ControlSpec &spec)
+void main::createControl(const ControlRow &row)
 {
-    const QString name = spec.name.toString();
+    const QString name = row.name.toString();
     QObject *control = nullptr;
-    switch (spec.kind) {
+    switch (row.kind) {
     case ControlKind::Label:
         control = new QLabel(m_panel);
         break;
@@ -147,15 +147,15 @@ void main::createControl(const ControlSpec &spec)
     }
     control->setObjectName(name);
 
-    switch (spec.kind) {
+    switch (row.kind) {
     case ControlKind::Label:
-        configureLabel(spec);
+        configureLabel(row);
         break;
     case ControlKind::TextArea:
-        configureTextArea(spec);
+        configureTextArea(row);
         break;
     case ControlKind::PushButton:
-        configureButton(spec);
+        configureButton(row);
         break;
     case ControlKind::Timer: {
         auto *timer = platform::findControl<wrapper_Timer1>(this, name);
@@ -165,76 +165,76 @@ void main::createControl(const ControlSpec &spec)
         break;
     }
     }
-    bindHandlers(spec);
+    bindHandlers(row);
 }
 
-void main::configureLabel(const ControlSpec &spec)
+void main::configureLabel(const ControlRow &row)
 {
-    const QString name = spec.name.toString();
+    const QString name = row.name.toString();
     setTextColour(platform::findControl<QLabel>(this, name), QPalette::WindowText, labelTextColour);
 
     auto *label = platform::findControl<QLabel>(this, name);
-    m_panel->place(label, spec.geometry, spec.anchors);
-    label->setFont(systemFont(spec));
-    label->setAlignment(alignmentOf(spec));
-    label->setWordWrap(spec.multiLine);
+    m_panel->place(label, row.geometry, row.anchors);
+    label->setFont(systemFont(row));
+    label->setAlignment(alignmentOf(row));
+    label->setWordWrap(row.multiLine);
     label->setTextInteractionFlags(Qt::NoTextInteraction);
     label->setFocusPolicy(Qt::NoFocus);
-    platform::setLabelText(label, spec.name == u"Label6" ? explanationText() : spec.text.toString());
-    label->setVisible(spec.visible);
+    platform::setLabelText(label, row.name == u"Label6" ? explanationText() : row.text.toString());
+    label->setVisible(row.visible);
 }
 
-void main::configureTextArea(const ControlSpec &spec)
+void main::configureTextArea(const ControlRow &row)
 {
-    const QString name = spec.name.toString();
+    const QString name = row.name.toString();
     const quint32 textColour = name == u"TA1" ? lowerLogTextColour : upperLogTextColour;
     setTextColour(platform::findControl<TextArea>(this, name), QPalette::Base, logBackgroundColour);
     setTextColour(platform::findControl<TextArea>(this, name), QPalette::Text, textColour);
 
     auto *area = platform::findControl<TextArea>(this, name);
-    m_panel->place(area, spec.geometry, spec.anchors);
-    area->setFont(systemFont(spec));
+    m_panel->place(area, row.geometry, row.anchors);
+    area->setFont(systemFont(row));
     area->setReadOnly(true);
     area->setTabChangesFocus(true);
     area->setLineWrapMode(QTextEdit::WidgetWidth);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setFocusPolicy(Qt::StrongFocus);
-    setTextAreaText(area, spec.text.toString());
-    area->setVisible(spec.visible);
+    setTextAreaText(area, row.text.toString());
+    area->setVisible(row.visible);
 }
 
-void main::configureButton(const ControlSpec &spec)
+void main::configureButton(const ControlRow &row)
 {
-    auto *button = platform::findControl<QPushButton>(this, spec.name.toString());
-    m_panel->place(button, spec.geometry, spec.anchors);
-    button->setFont(systemFont(spec));
-    button->setText(spec.text.toString());
+    auto *button = platform::findControl<QPushButton>(this, row.name.toString());
+    m_panel->place(button, row.geometry, row.anchors);
+    button->setFont(systemFont(row));
+    button->setText(row.text.toString());
     // No button is the default one: Return must not quit or restart by accident.
     button->setAutoDefault(false);
     button->setDefault(false);
-    button->setVisible(spec.visible);
+    button->setVisible(row.visible);
 }
 
-void main::bindHandlers(const ControlSpec &spec)
+void main::bindHandlers(const ControlRow &row)
 {
     using Handler = void (main::*)();
     const auto bind = [this](QPushButton *button, Handler handler) {
         connect(button, &QPushButton::clicked, this,
                 [this, handler] { platform::callGuarded([this, handler] { (this->*handler)(); }); });
     };
-    if (spec.kind == ControlKind::Timer) {
+    if (row.kind == ControlKind::Timer) {
         connect(Timer1(), &platform::Timer::action, this,
                 [this] { platform::callGuarded([this] { Timer1_Action(); }); });
-    } else if (spec.name == u"Button1") {
+    } else if (row.name == u"Button1") {
         bind(Button1(), &main::Button1_Pressed);
-    } else if (spec.name == u"Button2") {
+    } else if (row.name == u"Button2") {
         bind(Button2(), &main::Button2_Pressed);
-    } else if (spec.name == u"Button3") {
+    } else if (row.name == u"Button3") {
         bind(Button3(), &main::Button3_Pressed);
-    } else if (spec.name == u"Button4") {
+    } else if (row.name == u"Button4") {
         bind(Button4(), &main::Button4_Pressed);
-    } else if (spec.name == u"Button5") {
+    } else if (row.name == u"Button5") {
         bind(Button5(), &main::Button5_Pressed);
     }
 }

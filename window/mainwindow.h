@@ -14,7 +14,7 @@ class QuitMenuItem;
 namespace eventsum {
 
 class ContentPanel;
-struct ControlSpec;
+struct ControlRow;
 class wrapper_Timer1;
 using TextArea = QTextEdit;
 
@@ -84,11 +84,11 @@ private:
     void Layout();
     void CreateControls();
     void CreateControls0();
-    void createControl(const ControlSpec &spec);
-    void configureLabel(const ControlSpec &spec);
-    void configureTextArea(const ControlSpec &spec);
-    void configureButton(const ControlSpec &spec);
-    void bindHandlers(const ControlSpec &spec);
+    void createControl(const ControlRow &row);
+    void configureLabel(const ControlRow &row);
+    void configureTextArea(const ControlRow &row);
+    void configureButton(const ControlRow &row);
+    void bindHandlers(const ControlRow &row);
     QAction *menuItem(const QString &name) const;
 
     ContentPanel *m_panel;

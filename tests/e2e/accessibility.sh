@@ -8,9 +8,7 @@ program=$1
 
 start_xvfb
 start_accessibility_bus
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" 2>"$WORK/stderr" &
-pid=$!
-PIDS+=($pid)
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program "$program"
 
 client_status=0
 timeout 60 /usr/bin/python3 "$(dirname "$0")/accessibility.py" "$pid" || client_status=$?

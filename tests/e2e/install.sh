@@ -17,9 +17,7 @@ done
 grep -q '^Name=.' "$desktop" && grep -q '^Comment=.' "$desktop" || fail "desktop file lacks Name or Comment"
 
 start_xvfb
-"$prefix/bin/eventsum" 2>"$WORK/stderr" &
-pid=$!
-PIDS+=($pid)
+start_program "$prefix/bin/eventsum"
 wid=$(wait_for_window "$pid")
 xdotool windowfocus --sync "$wid"
 xdotool key ctrl+q

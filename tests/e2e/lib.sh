@@ -51,6 +51,14 @@ start_xvfb() {
     start_session_bus
 }
 
+# Starts program $1 (further arguments are passed on) with its stderr in
+# $WORK/stderr, and sets `pid`; it is stopped when the test ends.
+start_program() {
+    "$@" 2>"$WORK/stderr" &
+    pid=$!
+    PIDS+=($pid)
+}
+
 # Waits for the program's "Demo" window and prints its id.
 wait_for_window() {
     local pid=$1 i wid

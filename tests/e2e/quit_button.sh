@@ -5,9 +5,7 @@ source "$(dirname "$0")/lib.sh"
 program=$1
 
 start_xvfb
-"$program" 2>"$WORK/stderr" &
-pid=$!
-PIDS+=($pid)
+start_program "$program"
 wait_for_window "$pid" >/dev/null
 
 # The window sits at the top left corner with no menu bar showing, so screen

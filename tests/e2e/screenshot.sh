@@ -12,9 +12,7 @@ count_colour() {
 }
 
 start_xvfb
-"$program" 2>"$WORK/stderr" &
-pid=$!
-PIDS+=($pid)
+start_program "$program"
 wait_for_window "$pid" >/dev/null
 
 upper_log=600x136+0+245

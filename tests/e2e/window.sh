@@ -5,9 +5,7 @@ source "$(dirname "$0")/lib.sh"
 program=$1
 
 start_xvfb
-"$program" 2>"$WORK/stderr" &
-pid=$!
-PIDS+=($pid)
+start_program "$program"
 wid=$(wait_for_window "$pid")
 sleep 0.3 # let the first paint land
 
