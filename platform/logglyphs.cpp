@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QTextLayout>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -40,7 +41,7 @@ void LogGlyphs::measure(const QFont &font)
     QTextLine line = probe.createLine();
     line.setLeadingIncluded(true);
     probe.endLayout();
-    m_lineHeight = int(std::ceil(line.height()));
+    m_lineHeight = std::max(1, int(std::ceil(line.height())));
 
     // Every ordered pair of slot characters, side by side, in one line.
     QString pairs;

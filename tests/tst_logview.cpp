@@ -168,9 +168,20 @@ void LogViewTest::looksLikeStockTextEdit()
     QTextEdit stock;
     stock.setReadOnly(true);
     stock.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QPalette light = stock.palette();
+    light.setColor(QPalette::Base, Qt::white);
+    light.setColor(QPalette::Text, Qt::black);
+    stock.setPalette(light);
     prepare(stock);
     stock.setPlainText(log);
     LogView view;
+    // Its colours are its own, whatever the palette says.
+    QPalette dark = view.palette();
+    dark.setColor(QPalette::Base, Qt::black);
+    dark.setColor(QPalette::Text, Qt::white);
+    view.setPalette(dark);
+    view.setTextColour(Qt::black);
+    view.setBackgroundColour(Qt::white);
     prepare(view);
     view.setText(log);
 
@@ -184,6 +195,11 @@ void LogViewTest::looksLikeStockTextEdit()
     // Same line height and margins make the same scroll range.
     QCOMPARE(view.verticalScrollBar()->maximum(), stock.verticalScrollBar()->maximum());
     QCOMPARE(view.verticalScrollBar()->pageStep(), stock.verticalScrollBar()->pageStep());
+
+    stock.verticalScrollBar()->setValue(0);
+    view.verticalScrollBar()->setValue(0);
+    const QImage stockPixels = stock.viewport()->grab().toImage();
+    QCOMPARE(view.viewport()->grab().toImage().convertToFormat(stockPixels.format()), stockPixels);
 }
 
 void LogViewTest::keepsEveryAppendedEntry()
