@@ -13,6 +13,7 @@ class LogGlyphs
 {
 public:
     static constexpr int SlotCount = 12;
+    static constexpr int CommaSlot = 10;
     static constexpr int SpaceSlot = 11;
     // The context "nothing follows": the end of the text or of a hard line.
     static constexpr int EndSlot = SlotCount;
@@ -40,7 +41,7 @@ private:
         if (c >= u'0' && c <= u'9')
             return c - u'0';
         if (c == u',')
-            return 10;
+            return CommaSlot;
         if (c == u' ')
             return SpaceSlot;
         return -1;

@@ -10,6 +10,8 @@ namespace {
 // Enough text for QTextLayout to settle a few lines per call, small enough
 // that one call stays cheap.
 constexpr qsizetype shapedChunk = 4096;
+// How many lines before a line QTextLayout may be given as context.
+constexpr size_t contextLines = 3;
 
 } // namespace
 
@@ -64,10 +66,13 @@ qsizetype LogLayout::lineOf(qsizetype position) const
 void LogLayout::wrapAll()
 {
     m_starts.assign(1, 0);
+    m_lastParagraph = 0;
     m_wrapped = true;
     wrapFrom(0);
 }
 
+// Wraps again from the start of `line`, which must be the first line or the
+// last one, so that the paragraph it belongs to is known.
 void LogLayout::wrapFrom(qsizetype line)
 {
     m_starts.resize(size_t(line + 1));
@@ -76,41 +81,57 @@ void LogLayout::wrapFrom(qsizetype line)
         qsizetype end = m_text.indexOf(u'\n', from);
         if (end < 0)
             end = m_text.size();
-        wrapParagraph(from, end);
+        wrapParagraph(m_lastParagraph, end);
         if (end == m_text.size())
             return;
         from = end + 1;
+        m_lastParagraph = from;
         m_starts.push_back(from);
     }
 }
 
-// The first line of [from, end) is already recorded; records the others.
-void LogLayout::wrapParagraph(qsizetype from, qsizetype end)
+// Records the line starts after the last one recorded, up to `end`.
+void LogLayout::wrapParagraph(qsizetype paragraph, qsizetype end)
 {
     for (;;) {
-        const std::optional<qsizetype> quick = quickLineEnd(from, end);
-        const qsizetype next = quick ? *quick : shapedLines(from, end);
+        const qsizetype from = m_starts.back();
+        const std::optional<qsizetype> quick = quickLineEnd(paragraph, from, end);
+        const qsizetype next = quick ? *quick : shapedLines(paragraph, end);
         if (next >= end)
             return;
         m_starts.push_back(next);
-        from = next;
     }
 }
 
 // Where the line starting at `from` ends, by QTextLayout's rules for
-// WrapAtWordBoundaryOrAnywhere, reckoned from the measured advances; nothing
-// when the line would involve a character that was not measured.
+// WrapAtWordBoundaryOrAnywhere, reckoned from the measured advances. Nothing
+// when the line involves a character that was not measured, or a word other
+// than digits with at most a comma at their end: Qt's line breaker finds
+// break opportunities inside some other mixes of digits and commas (",1"),
+// depending on what precedes them.
 //
 // Spaces after the last word that fits stay on the line and do not count
 // against the width; spaces between words count once the next word fits. A
-// line whose words do not fit even alone is laid out again breaking anywhere.
-std::optional<qsizetype> LogLayout::quickLineEnd(qsizetype from, qsizetype end) const
+// line whose first word does not fit alone is laid out again breaking
+// anywhere.
+std::optional<qsizetype> LogLayout::quickLineEnd(qsizetype paragraph, qsizetype from,
+                                                 qsizetype end) const
 {
     const QChar *text = m_text.constData();
     const qint64 width = qint64(m_width) * 64;
     const auto slotAt = [&](qsizetype i) {
         return i < end ? m_glyphs.slot(text[i].unicode()) : LogGlyphs::EndSlot;
     };
+
+    // A line that starts inside a word (broken anywhere) continues a number.
+    bool continuesNumber = false;
+    if (from > paragraph && text[from - 1] != u' ') {
+        for (qsizetype i = from - 1; i >= std::max(paragraph, from - 32) && text[i] != u' '; --i) {
+            if (!text[i].isDigit() || text[i].unicode() > u'9')
+                return std::nullopt;
+        }
+        continuesNumber = true;
+    }
 
     qint64 lineWidth = 0;
     qint64 spaceWidth = 0;
@@ -134,10 +155,15 @@ std::optional<qsizetype> LogLayout::quickLineEnd(qsizetype from, qsizetype end) 
             continue;
         }
         const qsizetype wordStart = pos;
+        const bool digitBefore = continuesNumber && wordStart == from;
         qint64 wordWidth = 0;
         while (pos < end && slot != LogGlyphs::SpaceSlot) {
             const int next = slotAt(pos + 1);
             if (next < 0)
+                return std::nullopt;
+            if (slot == LogGlyphs::CommaSlot &&
+                ((pos == wordStart && !digitBefore) ||
+                 (next != LogGlyphs::SpaceSlot && next != LogGlyphs::EndSlot)))
                 return std::nullopt;
             wordWidth += m_glyphs.advance(slot, next);
             ++pos;
@@ -191,34 +217,49 @@ std::optional<qsizetype> LogLayout::quickLineEndAnywhere(qsizetype from, qsizety
     return end;
 }
 
-// Lays out text from the line start `from` with QTextLayout. Records the
-// starts of the lines it is sure of and returns where the next unsettled line
-// starts, or `end` when the paragraph is done. The last line of a chunk that
-// stops short of `end` is not sure (its last word may be cut), so it is done
-// again with the text that follows.
-qsizetype LogLayout::shapedLines(qsizetype from, qsizetype end)
+// Lays out text from the last recorded line start with QTextLayout, records
+// the starts of the lines it is sure of and returns where the next unsettled
+// line starts, or `end` when the paragraph is done.
+//
+// Qt's line breaker reads the text it is given from its start, so a layout
+// that began right at the line could break where the whole paragraph does
+// not ("1.5" breaks after "1." at the start of a text, not after a space).
+// The layout therefore begins a line or more earlier, at a line start it
+// agrees with. The last line of a chunk that stops short of `end` is not sure
+// either (its last word may be cut); it is done again with what follows.
+qsizetype LogLayout::shapedLines(qsizetype paragraph, qsizetype end)
 {
+    const size_t current = m_starts.size() - 1;
+    const qsizetype from = m_starts[current];
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    for (qsizetype chunk = shapedChunk;; chunk *= 2) {
-        const qsizetype chunkEnd = std::min(end, from + chunk);
-        QTextLayout layout(m_text.mid(from, chunkEnd - from), m_font);
-        layout.setTextOption(option);
-        layout.setCacheEnabled(false);
-        std::vector<qsizetype> starts;
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(m_width);
-            starts.push_back(from + line.textStart());
-        }
-        layout.endLayout();
-        if (chunkEnd == end) {
-            m_starts.insert(m_starts.end(), starts.begin() + 1, starts.end());
-            return end;
-        }
-        if (starts.size() >= 2) {
-            m_starts.insert(m_starts.end(), starts.begin() + 1, starts.end() - 1);
-            return starts.back();
+    for (size_t back = 1;; ++back) {
+        const bool lastTry =
+            back > contextLines || back > current || m_starts[current - back] < paragraph;
+        const qsizetype context = lastTry ? from : m_starts[current - back];
+        for (qsizetype chunk = shapedChunk;; chunk *= 2) {
+            const qsizetype chunkEnd = std::min(end, from + chunk);
+            QTextLayout layout(m_text.mid(context, chunkEnd - context), m_font);
+            layout.setTextOption(option);
+            layout.setCacheEnabled(false);
+            std::vector<qsizetype> starts;
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(m_width);
+                starts.push_back(context + line.textStart());
+            }
+            layout.endLayout();
+            const auto here = std::find(starts.begin(), starts.end(), from);
+            if (here == starts.end())
+                break; // it disagrees about this line: begin earlier
+            if (chunkEnd == end) {
+                m_starts.insert(m_starts.end(), here + 1, starts.end());
+                return end;
+            }
+            if (starts.end() - here >= 2) {
+                m_starts.insert(m_starts.end(), here + 1, starts.end() - 1);
+                return starts.back();
+            }
         }
     }
 }

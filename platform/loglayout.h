@@ -47,10 +47,10 @@ public:
 private:
     void wrapAll();
     void wrapFrom(qsizetype line);
-    void wrapParagraph(qsizetype from, qsizetype end);
-    std::optional<qsizetype> quickLineEnd(qsizetype from, qsizetype end) const;
+    void wrapParagraph(qsizetype paragraph, qsizetype end);
+    std::optional<qsizetype> quickLineEnd(qsizetype paragraph, qsizetype from, qsizetype end) const;
     std::optional<qsizetype> quickLineEndAnywhere(qsizetype from, qsizetype end) const;
-    qsizetype shapedLines(qsizetype from, qsizetype end);
+    qsizetype shapedLines(qsizetype paragraph, qsizetype end);
 
     QString m_text;
     QFont m_font;
@@ -58,6 +58,8 @@ private:
     int m_width = -1;
     bool m_wrapped = false;
     std::vector<qsizetype> m_starts;
+    // Where the paragraph holding the last line starts (after the last "\n").
+    qsizetype m_lastParagraph = 0;
 };
 
 } // namespace platform

@@ -35,6 +35,15 @@ QStringList entries(int first, int count)
     return list;
 }
 
+// The text cut into pieces of `length` characters, the last one shorter.
+QStringList inPieces(const QString &text, qsizetype length)
+{
+    QStringList pieces;
+    for (qsizetype at = 0; at < text.size(); at += length)
+        pieces.append(text.mid(at, length));
+    return pieces;
+}
+
 QList<qsizetype> referenceLineStarts(const QString &text, const QFont &font, qreal width)
 {
     QTextLayout layout(text, font);
@@ -127,26 +136,27 @@ void LogViewTest::wrapsLikeTextLayout_data()
     QTest::newRow("spaces wider than a line")
         << (QStringList() << QStringLiteral("1, ") << QString(200, u' ') << QStringLiteral("2, ")
                           << QString(20, u' ') << QStringLiteral("3, "));
-    QTest::newRow("any text") << QString::fromUtf8(
-                                     "Größe: 12, 13, Straße\tTab, 14,\u00a015, "
-                                     "Donaudampfschifffahrtsgesellschaftskapitänsmütze, "
-                                     "16-17, (18), über 19 Äpfel; 20, 21, 22, 23, 24, 25, "
-                                     "Ein Satz mit Wörtern, der länger als eine Zeile ist, "
-                                     "weil er immer weiter geht und weiter geht, 26, 27, ")
-                                     .split(u' ');
+    QTest::newRow("any text") << inPieces(
+        QString::fromUtf8("Größe: 12, 13, Straße\tTab, 14,\u00a015, "
+                          "Donaudampfschifffahrtsgesellschaftskapitänsmütze, "
+                          "16-17, (18), über 19 Äpfel; 20, 21, 22, 23, 24, 25, "
+                          "Ein Satz mit Wörtern, der länger als eine Zeile "
+                          "ist, weil er immer weiter geht, 26, 27, "),
+        7);
+    // Qt's line breaker treats these differently at the start of a text and
+    // after a space, so they must not be wrapped without what precedes them.
+    QTest::newRow("numbers with stops and leading commas")
+        << inPieces(entries(1, 40).join(QString()) + QStringLiteral("1.") +
+                        QStringLiteral("5699885265").repeated(12) + QStringLiteral(", ") +
+                        entries(41, 40).join(QString()) + QStringLiteral(" ,") +
+                        QStringLiteral("1234567890").repeated(12) + QStringLiteral(", 3,4, "),
+                    5);
 }
 
 void LogViewTest::wrapsLikeTextLayout()
 {
     QFETCH(QStringList, pieces);
-    // The "any text" row was split at its spaces; put them back.
-    const bool spaced = QTest::currentDataTag() == QByteArrayLiteral("any text");
-    QString text;
-    for (qsizetype i = 0; i < pieces.size(); ++i) {
-        if (spaced && i > 0)
-            pieces[i].prepend(u' ');
-        text += pieces[i];
-    }
+    const QString text = pieces.join(QString());
 
     LogView whole;
     prepare(whole);
