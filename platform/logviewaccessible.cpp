@@ -95,6 +95,8 @@ void LogViewAccessible::setCursorPosition(int position)
 QString LogViewAccessible::text(int startOffset, int endOffset) const
 {
     const QString all = view()->text();
+    if (endOffset == -1) // assistive technology's "to the end"
+        endOffset = int(all.size());
     if (startOffset < 0 || endOffset < startOffset || startOffset > all.size())
         return QString();
     return all.mid(startOffset, endOffset - startOffset);
