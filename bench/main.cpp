@@ -55,10 +55,15 @@ int runAll(const QString &program)
                                               count, QStringLiteral("201")});
         stock[entries] = runChild(program, {QStringLiteral("append"), QStringLiteral("stock"),
                                             count, QString::number(stockSamples(entries))});
-        const double ours = logView[entries].values["median_ms"];
-        const double theirs = stock[entries].values["median_ms"];
-        std::printf("%10d %14.3f %14.3f %10.0f\n", entries, ours, theirs,
-                    ours > 0 ? theirs / ours : 0.0);
+        if (!logView[entries].ok || !stock[entries].ok) {
+            std::printf("%10d %14s %14s %10s\n", entries, logView[entries].ok ? "" : "failed",
+                        stock[entries].ok ? "" : "failed", "");
+        } else {
+            const double ours = logView[entries].values["median_ms"];
+            const double theirs = stock[entries].values["median_ms"];
+            std::printf("%10d %14.3f %14.3f %10.0f\n", entries, ours, theirs,
+                        ours > 0 ? theirs / ours : 0.0);
+        }
         std::fflush(stdout);
     }
     const auto megabytes = [](const Figures &figures, const char *key) {
