@@ -1,0 +1,114 @@
+#pragma once
+
+#include "loglayout.h"
+#include "loglineshapes.h"
+
+#include <QAbstractScrollArea>
+#include <QColor>
+#include <algorithm>
+
+namespace platform {
+
+// A read-only text area for a log that only grows: one paragraph to which
+// entries are appended, word-wrapped where a stock read-only QTextEdit of the
+// same size and font would wrap it, with the same margin, line height and
+// frame.
+//
+// A stock text area lays the whole paragraph out again on every change, which
+// takes seconds once the log holds a million entries. This view wraps only
+// the last line again on an append and paints only the lines in sight, so an
+// append costs the same however long the log is.
+//
+// It follows new entries while scrolled to the end and otherwise stays where
+// the user put it.
+class LogView : public QAbstractScrollArea
+{
+    Q_OBJECT
+    Q_PROPERTY(bool readOnly READ isReadOnly CONSTANT)
+
+public:
+    explicit LogView(QWidget *parent = nullptr);
+
+    // The whole log. The result shares the view's storage: holding it while
+    // appending makes the next append copy the whole log once.
+    QString text() const { return m_layout.text(); }
+    // Replaces the log; an empty text clears it.
+    void setText(const QString &text);
+    void append(QStringView entry);
+
+    // Fixed colours, kept whatever the palette (light or dark) says.
+    void setTextColour(const QColor &colour);
+    void setBackgroundColour(const QColor &colour);
+    QColor textColour() const { return m_textColour; }
+    QColor backgroundColour() const { return m_backgroundColour; }
+
+    bool isReadOnly() const { return true; }
+
+    // The selection runs from the anchor to the cursor position, in either
+    // direction.
+    bool hasSelection() const { return m_anchor != m_cursor; }
+    QString selectedText() const;
+    qsizetype selectionStart() const { return std::min(m_anchor, m_cursor); }
+    qsizetype selectionEnd() const { return std::max(m_anchor, m_cursor); }
+    qsizetype cursorPosition() const { return m_cursor; }
+    void setSelection(qsizetype anchor, qsizetype position);
+
+    // The lines as wrapped for the current width.
+    qsizetype lineCount() const;
+    qsizetype lineStart(qsizetype line) const;
+
+    // Geometry in viewport coordinates.
+    QRect characterRect(qsizetype position) const;
+    qsizetype positionAt(const QPoint &point) const;
+    void ensureVisible(qsizetype position);
+
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+public Q_SLOTS:
+    void copy();
+    void selectAll();
+
+Q_SIGNALS:
+    void selectionChanged();
+
+protected:
+    bool event(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    int textWidth() const;
+    const LogLayout &wrapped() const;
+    void relayout();
+    void updateScrollRange(bool followEnd);
+    bool isAtEnd() const;
+    int lineTop(qsizetype line) const;
+    void changeSelection(qsizetype anchor, qsizetype position);
+    void selectWordAt(qsizetype position);
+    void offerSelectionToSystem() const;
+
+    // Wrapping is done on demand, also from const queries.
+    mutable LogLayout m_layout;
+    mutable LogLineShapes m_shapes;
+    QColor m_textColour = Qt::black;
+    QColor m_backgroundColour = Qt::white;
+    qsizetype m_anchor = 0;
+    qsizetype m_cursor = 0;
+    bool m_selecting = false;
+    // Whether the selection shows: while focused, and while our own context
+    // menu has taken the focus for a moment.
+    bool m_showSelection = false;
+};
+
+} // namespace platform

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QAccessibleWidget>
+
+namespace platform {
+
+class LogView;
+
+// What assistive technology sees of a LogView: read-only, multi-line text
+// whose whole content, selection and lines can be read. Its name is the
+// view's accessible name, which the program sets to the log's heading.
+class LogViewAccessible : public QAccessibleWidget, public QAccessibleTextInterface
+{
+public:
+    explicit LogViewAccessible(LogView *view);
+
+    QAccessible::Role role() const override;
+    QAccessible::State state() const override;
+    QString text(QAccessible::Text kind) const override;
+    void *interface_cast(QAccessible::InterfaceType type) override;
+
+    void selection(int selectionIndex, int *startOffset, int *endOffset) const override;
+    int selectionCount() const override;
+    void addSelection(int startOffset, int endOffset) override;
+    void removeSelection(int selectionIndex) override;
+    void setSelection(int selectionIndex, int startOffset, int endOffset) override;
+    int cursorPosition() const override;
+    void setCursorPosition(int position) override;
+    QString text(int startOffset, int endOffset) const override;
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
+                         int *endOffset) const override;
+    int characterCount() const override;
+    QRect characterRect(int offset) const override;
+    int offsetAtPoint(const QPoint &point) const override;
+    void scrollToSubstring(int startIndex, int endIndex) override;
+    QString attributes(int offset, int *startOffset, int *endOffset) const override;
+
+private:
+    LogView *view() const;
+};
+
+// Makes QAccessible use LogViewAccessible for every LogView; safe to call
+// more than once.
+void registerLogViewAccessibility();
+
+} // namespace platform
