@@ -2,6 +2,7 @@
 #include "platform/exceptions.h"
 #include "platform/labels.h"
 #include "window/mainwindow.h"
+#include "platform/logview.h"
 #include "window/textarea.h"
 #include "window/timer1.h"
 
@@ -141,10 +142,10 @@ private Q_SLOTS:
     void colours()
     {
         eventsum::main &w = window();
-        QCOMPARE(w.TA()->palette().color(QPalette::Base), platform::colourFromRgb(0xAFB2B5));
-        QCOMPARE(w.TA1()->palette().color(QPalette::Base), platform::colourFromRgb(0xAFB2B5));
-        QCOMPARE(w.TA()->palette().color(QPalette::Text), platform::colourFromRgb(0x000000));
-        QCOMPARE(w.TA1()->palette().color(QPalette::Text), platform::colourFromRgb(0xE80000));
+        QCOMPARE(w.TA()->backgroundColour(), platform::colourFromRgb(0xAFB2B5));
+        QCOMPARE(w.TA1()->backgroundColour(), platform::colourFromRgb(0xAFB2B5));
+        QCOMPARE(w.TA()->textColour(), platform::colourFromRgb(0x000000));
+        QCOMPARE(w.TA1()->textColour(), platform::colourFromRgb(0xE80000));
         QCOMPARE(pixelAt(w.centralWidget(), {300, 300}), 0xAFB2B5u);
         QCOMPARE(pixelAt(w.centralWidget(), {300, 460}), 0xAFB2B5u);
     }

@@ -188,18 +188,15 @@ void main::configureTextArea(const ControlRow &row)
 {
     const QString name = row.name.toString();
     const quint32 textColour = name == u"TA1" ? lowerLogTextColour : upperLogTextColour;
-    setTextColour(platform::findControl<TextArea>(this, name), QPalette::Base, logBackgroundColour);
-    setTextColour(platform::findControl<TextArea>(this, name), QPalette::Text, textColour);
+    platform::findControl<TextArea>(this, name)->setBackgroundColour(
+        platform::colourFromRgb(logBackgroundColour));
+    platform::findControl<TextArea>(this, name)->setTextColour(platform::colourFromRgb(textColour));
 
+    // Read-only, framed, word-wrapped, vertical scroll bar only, Tab moves
+    // on: all of that is how a LogView is made.
     auto *area = platform::findControl<TextArea>(this, name);
     m_panel->place(area, row.geometry, row.anchors);
     area->setFont(systemFont(row));
-    area->setReadOnly(true);
-    area->setTabChangesFocus(true);
-    area->setLineWrapMode(QTextEdit::WidgetWidth);
-    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setFocusPolicy(Qt::StrongFocus);
     setTextAreaText(area, row.text.toString());
     area->setVisible(row.visible);
 }

@@ -5,18 +5,18 @@
 class QAction;
 class QLabel;
 class QPushButton;
-class QTextEdit;
 
 namespace platform {
+class LogView;
 class QuitMenuItem;
-}
+} // namespace platform
 
 namespace eventsum {
 
 class ContentPanel;
 struct ControlRow;
 class wrapper_Timer1;
-using TextArea = QTextEdit;
+using TextArea = platform::LogView;
 
 // The program's one window, "Demo": an explanation, the two logs with their
 // sums, the grand total and five buttons that drive the simulation.

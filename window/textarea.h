@@ -1,28 +1,27 @@
 #pragma once
 
+#include "platform/logview.h"
+
 #include <QString>
-#include <QTextCursor>
-#include <QTextEdit>
 
 namespace eventsum {
 
 // The read-only text areas that hold the logs. A log only ever grows at its
-// end, so appending never rewrites what is already there.
-inline QString textAreaText(const QTextEdit *area)
+// end, so appending hands over just the new entry: neither the log nor its
+// layout is copied or redone.
+inline QString textAreaText(const platform::LogView *area)
 {
-    return area->toPlainText();
+    return area->text();
 }
 
-inline void setTextAreaText(QTextEdit *area, const QString &text)
+inline void setTextAreaText(platform::LogView *area, const QString &text)
 {
-    area->setPlainText(text);
+    area->setText(text);
 }
 
-inline void appendToTextArea(QTextEdit *area, const QString &entry)
+inline void appendToTextArea(platform::LogView *area, const QString &entry)
 {
-    QTextCursor end(area->document());
-    end.movePosition(QTextCursor::End);
-    end.insertText(entry);
+    area->append(entry);
 }
 
 } // namespace eventsum
