@@ -2,6 +2,7 @@
 // as arguments) and prints the figures side by side.
 
 #include "measurecase.h"
+#include "soak.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -96,6 +97,10 @@ int main(int argc, char **argv)
         const Subject subject =
             std::strcmp(argv[2], "logview") == 0 ? Subject::LogView : Subject::StockTextEdit;
         return measureAppend(subject, std::atoi(argv[3]), std::atoi(argv[4]));
+    }
+    if (argc >= 3 && std::strcmp(argv[1], "soak") == 0) {
+        QApplication application(argc, argv);
+        return runSoak(std::atoll(argv[2]));
     }
     if (argc >= 3 && std::strcmp(argv[1], "layout") == 0) {
         QApplication application(argc, argv);

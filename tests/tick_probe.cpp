@@ -9,6 +9,7 @@
 #include "platform/labels.h"
 #include "platform/random.h"
 #include "platform/resources.h"
+#include "window/eventsums.h"
 #include "window/mainwindow.h"
 #include "window/textarea.h"
 #include "window/timer1.h"
@@ -20,33 +21,6 @@
 #include <cstdio>
 #include <optional>
 
-namespace {
-
-bool invariantHolds(eventsum::main &window)
-{
-    const qint64 counter = platform::labelText(window.Label1()).toLongLong();
-    QList<bool> seen(counter + 1, false);
-    qint64 upperSum = 0;
-    qint64 lowerSum = 0;
-    const auto collect = [&](const QString &log, qint64 &sum) {
-        for (const QString &entry : log.split(QStringLiteral(", "), Qt::SkipEmptyParts)) {
-            const qint64 value = entry.toLongLong();
-            if (value < 1 || value > counter || seen[value])
-                return false;
-            seen[value] = true;
-            sum += value;
-        }
-        return true;
-    };
-    return collect(eventsum::textAreaText(window.TA()), upperSum)
-           && collect(eventsum::textAreaText(window.TA1()), lowerSum)
-           && !seen.mid(1).contains(false)
-           && platform::labelText(window.LabelSum()).toLongLong() == upperSum
-           && platform::labelText(window.LabelSum1()).toLongLong() == lowerSum
-           && platform::labelText(window.LabelGesamt()).toLongLong() == counter * (counter + 1) / 2;
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -83,8 +57,9 @@ int main(int argc, char **argv)
                 qPrintable(platform::labelText(window.LabelSum())),
                 qPrintable(platform::labelText(window.LabelSum1())),
                 qPrintable(platform::labelText(window.LabelGesamt())));
-    const bool ok = status == 0 && done == ticks && invariantHolds(window);
-    std::printf("ticks=%d invariant=%s\n", done, ok ? "ok" : "broken");
+    QString why;
+    const bool ok = status == 0 && done == ticks && eventsum::eventSumsAgree(window, &why);
+    std::printf("ticks=%d invariant=%s\n", done, ok ? "ok" : qPrintable(QStringLiteral("broken: ") + why));
     delete &window;
     return ok ? 0 : 2;
 }

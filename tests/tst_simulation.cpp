@@ -2,6 +2,7 @@
 #include "platform/random.h"
 #include "platform/sound.h"
 #include "sound/beep.h"
+#include "window/eventsums.h"
 #include "window/mainwindow.h"
 #include "window/textarea.h"
 #include "window/timer1.h"
@@ -166,6 +167,38 @@ private Q_SLOTS:
         QCOMPARE(t.sum.toLongLong(), std::accumulate(upper.begin(), upper.end(), qint64(0)));
         QCOMPARE(t.missed.toLongLong(), std::accumulate(lower.begin(), lower.end(), qint64(0)));
         QCOMPARE(t.total.toLongLong(), c * (c + 1) / 2);
+    }
+
+    // The soak run and the fault tests trust this check, so it must see a lie.
+    void consistencyCheckCatchesCorruption_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("grand total") << u"LabelGesamt"_s << u"11"_s;
+        QTest::newRow("upper sum") << u"LabelSum"_s << u"9"_s;
+        QTest::newRow("lower sum") << u"LabelSum1"_s << u"0"_s;
+        QTest::newRow("counter") << u"Label1"_s << u"5"_s;
+        QTest::newRow("value twice") << u"TA"_s << u"1, 3, 3, "_s;
+        QTest::newRow("out of order") << u"TA"_s << u"3, 1, 4, "_s;
+        QTest::newRow("no separator") << u"TA1"_s << u"2"_s;
+    }
+
+    void consistencyCheckCatchesCorruption()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, text);
+        eventsum::main &w = window();
+        ScriptedDraws draws({1, 0, 1}); // "1, 3, 4, " and "2, "
+        for (int i = 0; i < 3; ++i)
+            w.Timer1_Action();
+        QVERIFY(eventsum::eventSumsAgree(w));
+        if (auto *label = w.findChild<QLabel *>(control))
+            platform::setLabelText(label, text);
+        else
+            eventsum::setTextAreaText(w.findChild<eventsum::TextArea *>(control), text);
+        QString why;
+        QVERIFY(!eventsum::eventSumsAgree(w, &why));
+        QVERIFY(!why.isEmpty());
     }
 
     void summeCopiesTheCounterIntoTheSum()

@@ -1,0 +1,45 @@
+#include "soak.h"
+
+#include "memory.h"
+#include "platform/sound.h"
+#include "window/eventsums.h"
+#include "window/mainwindow.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+
+#include <cstdio>
+
+int runSoak(long long ticks)
+{
+    long long beeps = 0;
+    // A quarter of a million beeps back to back would only be noise.
+    const platform::ScopedPlaySoundOverride countBeeps([&beeps](const platform::Sound &) { ++beeps; });
+
+    eventsum::main &window = eventsum::implicit::main();
+    QElapsedTimer clock;
+    clock.start();
+    for (long long tick = 0; tick < ticks; ++tick) {
+        window.Timer1_Action();
+        if (tick % 1024 == 0)
+            QCoreApplication::processEvents(); // let the logs repaint now and then, as a user sees them
+    }
+    const double tickSeconds = clock.elapsed() / 1000.0;
+
+    clock.restart();
+    QString why;
+    const bool agree = eventsum::eventSumsAgree(window, &why);
+    const double checkSeconds = clock.elapsed() / 1000.0;
+    const ResidentMemory memory = residentMemory();
+
+    std::printf("soak: %lld ticks in %.2f s (%.1f us per tick), %lld beeps, counter %s\n", ticks,
+                tickSeconds, tickSeconds * 1e6 / double(qMax(ticks, 1LL)), beeps,
+                qPrintable(window.Label1()->text()));
+    std::printf("soak: checked in %.2f s: %s\n", checkSeconds,
+                agree ? "logs and sums agree" : qPrintable(QStringLiteral("BROKEN: ") + why));
+    std::printf("soak: memory VmRSS %.1f MB, VmHWM %.1f MB\n", memory.currentKb / 1024.0,
+                memory.peakKb / 1024.0);
+    delete &window;
+    return agree ? 0 : 1;
+}
