@@ -66,8 +66,7 @@ void buildRow(QMenuBar *bar, const MenuRow &row)
     platform::appendChild(parent, item);
 }
 
-template <std::size_t N>
-void buildRows(QMenuBar *bar, const MenuRow (&rows)[N])
+template <std::size_t N> void buildRows(QMenuBar *bar, const MenuRow (&rows)[N])
 {
     for (const MenuRow &row : rows)
         buildRow(bar, row);

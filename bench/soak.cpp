@@ -15,7 +15,8 @@ int runSoak(long long ticks)
 {
     long long beeps = 0;
     // A quarter of a million beeps back to back would only be noise.
-    const platform::ScopedPlaySoundOverride countBeeps([&beeps](const platform::Sound &) { ++beeps; });
+    const platform::ScopedPlaySoundOverride countBeeps(
+        [&beeps](const platform::Sound &) { ++beeps; });
 
     eventsum::main &window = eventsum::implicit::main();
     QElapsedTimer clock;
@@ -23,7 +24,8 @@ int runSoak(long long ticks)
     for (long long tick = 0; tick < ticks; ++tick) {
         window.Timer1_Action();
         if (tick % 1024 == 0)
-            QCoreApplication::processEvents(); // let the logs repaint now and then, as a user sees them
+            QCoreApplication::processEvents(); // let the logs repaint now and then, as a user sees
+                                               // them
     }
     const double tickSeconds = clock.elapsed() / 1000.0;
 

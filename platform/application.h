@@ -18,8 +18,7 @@ char **argumentVector();
 
 // Makes the application object. When no display can be reached, Qt would
 // abort; instead one clear line goes to stderr and the process exits with 1.
-template <class Application>
-std::unique_ptr<Application> createApplication();
+template <class Application> std::unique_ptr<Application> createApplication();
 
 // The registered application object is owned by the platform until the
 // finalisers run; windows kept with keepWindow() go just before it.
@@ -37,8 +36,7 @@ void reportUnhandledException(std::exception_ptr exception) noexcept;
 
 // Calls `handler`; an exception leaving it is reported instead of entering
 // Qt's event loop, which is not exception-safe. What ran before stays done.
-template <class Handler>
-void callGuarded(Handler &&handler) noexcept
+template <class Handler> void callGuarded(Handler &&handler) noexcept
 {
     try {
         std::forward<Handler>(handler)();
@@ -64,8 +62,7 @@ public:
 };
 } // namespace detail
 
-template <class Application>
-std::unique_ptr<Application> createApplication()
+template <class Application> std::unique_ptr<Application> createApplication()
 {
     const detail::DisplayFailureGuard guard;
     return std::make_unique<Application>(argumentCount(), argumentVector());

@@ -9,8 +9,7 @@ namespace platform {
 // The window keeps its controls under their names. A lookup that finds
 // nothing raises NilObjectException; one that finds another kind raises
 // TypeMismatchException.
-template <class Control>
-Control *findControl(const QObject *window, const QString &name)
+template <class Control> Control *findControl(const QObject *window, const QString &name)
 {
     if (!window)
         throw NilObjectException(QStringLiteral("the window of control %1").arg(name));

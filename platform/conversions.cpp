@@ -15,7 +15,8 @@ QString integerToText(qint64 value, const QString &format)
         return integerToText(value);
     for (const QChar c : format) {
         if (c != u'0')
-            throw std::invalid_argument("integerToText: unsupported format " + format.toStdString());
+            throw std::invalid_argument("integerToText: unsupported format " +
+                                        format.toStdString());
     }
     QString digits = QString::number(value);
     const bool negative = digits.startsWith(u'-');

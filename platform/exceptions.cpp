@@ -3,7 +3,8 @@
 namespace platform {
 
 NilObjectException::NilObjectException(const QString &missing)
-    : std::runtime_error(QStringLiteral("NilObjectException: %1 is missing").arg(missing).toStdString())
+    : std::runtime_error(
+          QStringLiteral("NilObjectException: %1 is missing").arg(missing).toStdString())
 {
 }
 

@@ -106,8 +106,8 @@ private:
             const int signal = meta->indexOfSignal("selectionChanged()");
             if (signal >= 0) {
                 const int slot = staticMetaObject.indexOfSlot("updateEnabled()");
-                m_selectionConnection = connect(control, meta->method(signal), this,
-                                                staticMetaObject.method(slot));
+                m_selectionConnection =
+                    connect(control, meta->method(signal), this, staticMetaObject.method(slot));
             }
         }
         updateEnabled();

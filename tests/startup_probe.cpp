@@ -40,9 +40,10 @@ void reportOpenWindow()
             .arg(v.StageCode)
             .arg(v.texts[0] + v.texts[1] + v.texts[2]));
     int handled = 0;
-    for (const char *event : {"Activated", "AppearanceChanged", "AppleEventReceived", "CancelClosing",
-                              "Closing", "Deactivated", "DocumentCreated", "DocumentOpened",
-                              "MenuBarSelected", "Opening", "UnhandledException", "Anything"})
+    for (const char *event :
+         {"Activated", "AppearanceChanged", "AppleEventReceived", "CancelClosing", "Closing",
+          "Deactivated", "DocumentCreated", "DocumentOpened", "MenuBarSelected", "Opening",
+          "UnhandledException", "Anything"})
         handled += App::IsEventImplemented(QString::fromLatin1(event));
     say(QStringLiteral("appEventsHandled=%1").arg(handled));
     say(QStringLiteral("beepLoaded=%1").arg(sound::beepLoaded()));

@@ -21,7 +21,6 @@
 #include <cstdio>
 #include <optional>
 
-
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -36,7 +35,8 @@ int main(int argc, char **argv)
         resources.emplace(QString::fromLocal8Bit(argv[3]));
 
     qint64 draw = 1;
-    const platform::ScopedDrawOverride alternate([&draw](qint64, qint64) { return draw = 1 - draw; });
+    const platform::ScopedDrawOverride alternate(
+        [&draw](qint64, qint64) { return draw = 1 - draw; });
 
     eventsum::main &window = eventsum::implicit::main();
     window.Timer1()->setPeriod(interval);
@@ -59,7 +59,8 @@ int main(int argc, char **argv)
                 qPrintable(platform::labelText(window.LabelGesamt())));
     QString why;
     const bool ok = status == 0 && done == ticks && eventsum::eventSumsAgree(window, &why);
-    std::printf("ticks=%d invariant=%s\n", done, ok ? "ok" : qPrintable(QStringLiteral("broken: ") + why));
+    std::printf("ticks=%d invariant=%s\n", done,
+                ok ? "ok" : qPrintable(QStringLiteral("broken: ") + why));
     delete &window;
     return ok ? 0 : 2;
 }

@@ -8,8 +8,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 using eventsum::MainMenuBar;
 using namespace Qt::StringLiterals;
@@ -36,11 +36,12 @@ private Q_SLOTS:
         const MainMenuBar &bar = eventsum::implicit::MainMenuBar();
         QCOMPARE(namesOf(bar.actions()),
                  (QStringList{u"FileMenu"_s, u"EditMenu"_s, u"HelpMenu"_s}));
-        QCOMPARE(namesOf(bar.actions().at(0)->menu<QMenu *>()->actions()), QStringList{u"FileQuit"_s});
-        QCOMPARE(namesOf(bar.actions().at(1)->menu<QMenu *>()->actions()),
-                 (QStringList{u"EditUndo"_s, u"EditSeparator1"_s, u"EditCut"_s, u"EditCopy"_s,
-                              u"EditPaste"_s, u"EditClear"_s, u"EditSeparator2"_s,
-                              u"EditSelectAll"_s}));
+        QCOMPARE(namesOf(bar.actions().at(0)->menu<QMenu *>()->actions()),
+                 QStringList{u"FileQuit"_s});
+        QCOMPARE(
+            namesOf(bar.actions().at(1)->menu<QMenu *>()->actions()),
+            (QStringList{u"EditUndo"_s, u"EditSeparator1"_s, u"EditCut"_s, u"EditCopy"_s,
+                         u"EditPaste"_s, u"EditClear"_s, u"EditSeparator2"_s, u"EditSelectAll"_s}));
         QVERIFY(bar.actions().at(2)->menu<QMenu *>()->actions().isEmpty());
     }
 
@@ -52,9 +53,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("visible");
         QTest::addColumn<bool>("separator");
 
-        const auto row = [](const char *name, const char *text, QKeySequence shortcut, bool visible) {
-            QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(text) << shortcut
-                                << visible << (QByteArray(text) == "-");
+        const auto row = [](const char *name, const char *text, QKeySequence shortcut,
+                            bool visible) {
+            QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(text)
+                                << shortcut << visible << (QByteArray(text) == "-");
         };
         row("FileMenu", "&File", {}, false);
         row("FileQuit", "&Quit", QKeySequence(Qt::CTRL | Qt::Key_Q), true);
@@ -85,7 +87,8 @@ private Q_SLOTS:
         QCOMPARE(item->isVisible(), visible);
         QCOMPARE(item->isSeparator(), separator);
         QVERIFY(platform::isItemAutoEnabled(item));
-        QCOMPARE(qobject_cast<const platform::QuitMenuItem *>(item) != nullptr, name == u"FileQuit");
+        QCOMPARE(qobject_cast<const platform::QuitMenuItem *>(item) != nullptr,
+                 name == u"FileQuit");
     }
 
     void builtOnce()
@@ -145,7 +148,8 @@ private Q_SLOTS:
 
         // A read-only log offers nothing that would change it.
         QGuiApplication::clipboard()->setText(u"x"_s);
-        for (QAction *item : {window.EditUndo(), window.EditCut(), window.EditPaste(), window.EditClear()}) {
+        for (QAction *item :
+             {window.EditUndo(), window.EditCut(), window.EditPaste(), window.EditClear()}) {
             QVERIFY2(!item->isEnabled(), qPrintable(item->objectName()));
             item->trigger();
         }

@@ -118,8 +118,8 @@ private Q_SLOTS:
 
     void resourceFolderIsBesideTheExecutablesFolder()
     {
-        const QString expected =
-            QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../Resources"));
+        const QString expected = QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                                                 QStringLiteral("/../Resources"));
         const auto folder = platform::resourceFolder();
         QCOMPARE(folder.has_value(), QFileInfo(expected).isDir());
         if (folder)

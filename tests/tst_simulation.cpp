@@ -37,8 +37,8 @@ struct Texts
 
 Texts textsOf(eventsum::main &w)
 {
-    return {platform::labelText(w.Label1()),   eventsum::textAreaText(w.TA()),
-            eventsum::textAreaText(w.TA1()),   platform::labelText(w.LabelSum()),
+    return {platform::labelText(w.Label1()),    eventsum::textAreaText(w.TA()),
+            eventsum::textAreaText(w.TA1()),    platform::labelText(w.LabelSum()),
             platform::labelText(w.LabelSum1()), platform::labelText(w.LabelGesamt())};
 }
 
@@ -211,9 +211,9 @@ private Q_SLOTS:
         Texts after = textsOf(w);
         QCOMPARE(after.sum, u"7"_s);
         after.sum = before.sum;
-        QVERIFY(after.counter == before.counter && after.upper == before.upper
-                && after.lower == before.lower && after.missed == before.missed
-                && after.total == before.total);
+        QVERIFY(after.counter == before.counter && after.upper == before.upper &&
+                after.lower == before.lower && after.missed == before.missed &&
+                after.total == before.total);
     }
 
     // A press changes the timer mode only; no press runs a tick itself.
@@ -222,8 +222,9 @@ private Q_SLOTS:
         QTest::addColumn<TimerMode>("before");
         QTest::addColumn<QString>("button");
         QTest::addColumn<TimerMode>("after");
-        const std::pair<const char *, TimerMode> modes[] = {
-            {"Off", TimerMode::Off}, {"Single", TimerMode::Single}, {"Multiple", TimerMode::Multiple}};
+        const std::pair<const char *, TimerMode> modes[] = {{"Off", TimerMode::Off},
+                                                            {"Single", TimerMode::Single},
+                                                            {"Multiple", TimerMode::Multiple}};
         const std::pair<const char *, TimerMode> buttons[] = {{"Button2", TimerMode::Multiple},
                                                               {"Button3", TimerMode::Off},
                                                               {"Button4", TimerMode::Single},
@@ -310,7 +311,8 @@ private Q_SLOTS:
     {
         eventsum::main &w = window();
         w.Timer1()->setMode(TimerMode::Multiple);
-        QTimer::singleShot(0, w.Button1(), [&w] { QTest::mouseClick(w.Button1(), Qt::LeftButton); });
+        QTimer::singleShot(0, w.Button1(),
+                           [&w] { QTest::mouseClick(w.Button1(), Qt::LeftButton); });
         QCOMPARE(QCoreApplication::exec(), 0);
     }
 

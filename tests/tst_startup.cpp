@@ -44,11 +44,11 @@ private Q_SLOTS:
     {
         const Run run = runProbe(u"report"_s);
         QCOMPARE(run.exitCode, 0);
-        QCOMPARE(stepsOf(run.lines),
-                 (QStringList{u"StaticInitialisers"_s, u"Main"_s, u"EarlyStartup"_s,
-                              u"InitFileTypes"_s, u"NewAppInstance"_s,
-                              u"ApplicationAddMenuHandlers"_s, u"LateStartup"_s,
-                              u"MakeDefaultView"_s}));
+        QCOMPARE(
+            stepsOf(run.lines),
+            (QStringList{u"StaticInitialisers"_s, u"Main"_s, u"EarlyStartup"_s, u"InitFileTypes"_s,
+                         u"NewAppInstance"_s, u"ApplicationAddMenuHandlers"_s, u"LateStartup"_s,
+                         u"MakeDefaultView"_s}));
         QVERIFY(run.lines.contains(u"windows=1"_s));
         QVERIFY(run.lines.contains(u"sameMenuBar=1"_s));
         QVERIFY(run.lines.contains(u"version=1.0.0.0.0 texts="_s));
@@ -63,18 +63,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("step");
         QTest::addColumn<QStringList>("stepsRun");
-        QTest::newRow("static initialiser") << u"StaticInitialisers"_s
-                                            << QStringList{u"StaticInitialisers"_s};
+        QTest::newRow("static initialiser")
+            << u"StaticInitialisers"_s << QStringList{u"StaticInitialisers"_s};
         QTest::newRow("application object")
             << u"NewAppInstance"_s
             << QStringList{u"StaticInitialisers"_s, u"Main"_s, u"EarlyStartup"_s,
                            u"InitFileTypes"_s, u"NewAppInstance"_s};
-        QTest::newRow("window")
-            << u"MakeDefaultView"_s
-            << QStringList{u"StaticInitialisers"_s, u"Main"_s, u"EarlyStartup"_s,
-                           u"InitFileTypes"_s, u"NewAppInstance"_s,
-                           u"ApplicationAddMenuHandlers"_s, u"LateStartup"_s,
-                           u"MakeDefaultView"_s};
+        QTest::newRow("window") << u"MakeDefaultView"_s
+                                << QStringList{
+                                       u"StaticInitialisers"_s, u"Main"_s,
+                                       u"EarlyStartup"_s,       u"InitFileTypes"_s,
+                                       u"NewAppInstance"_s,     u"ApplicationAddMenuHandlers"_s,
+                                       u"LateStartup"_s,        u"MakeDefaultView"_s};
     }
 
     void failureEndsStartup()

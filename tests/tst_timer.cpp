@@ -27,15 +27,24 @@ private Q_SLOTS:
         QTest::addColumn<int>("maxActions");
         QTest::addColumn<TimerMode>("modeAtEnd");
 
-        QTest::newRow("Off stays silent") << TimerMode::Off << TimerMode::Off << 0 << 0 << TimerMode::Off;
-        QTest::newRow("Off to Single") << TimerMode::Off << TimerMode::Single << 1 << 1 << TimerMode::Off;
-        QTest::newRow("Off to Multiple") << TimerMode::Off << TimerMode::Multiple << 3 << 4 << TimerMode::Multiple;
-        QTest::newRow("Single to Off") << TimerMode::Single << TimerMode::Off << 0 << 0 << TimerMode::Off;
-        QTest::newRow("Single to Single") << TimerMode::Single << TimerMode::Single << 1 << 1 << TimerMode::Off;
-        QTest::newRow("Single to Multiple") << TimerMode::Single << TimerMode::Multiple << 3 << 4 << TimerMode::Multiple;
-        QTest::newRow("Multiple to Off") << TimerMode::Multiple << TimerMode::Off << 0 << 0 << TimerMode::Off;
-        QTest::newRow("Multiple to Single") << TimerMode::Multiple << TimerMode::Single << 1 << 1 << TimerMode::Off;
-        QTest::newRow("Multiple to Multiple") << TimerMode::Multiple << TimerMode::Multiple << 3 << 4 << TimerMode::Multiple;
+        QTest::newRow("Off stays silent")
+            << TimerMode::Off << TimerMode::Off << 0 << 0 << TimerMode::Off;
+        QTest::newRow("Off to Single")
+            << TimerMode::Off << TimerMode::Single << 1 << 1 << TimerMode::Off;
+        QTest::newRow("Off to Multiple")
+            << TimerMode::Off << TimerMode::Multiple << 3 << 4 << TimerMode::Multiple;
+        QTest::newRow("Single to Off")
+            << TimerMode::Single << TimerMode::Off << 0 << 0 << TimerMode::Off;
+        QTest::newRow("Single to Single")
+            << TimerMode::Single << TimerMode::Single << 1 << 1 << TimerMode::Off;
+        QTest::newRow("Single to Multiple")
+            << TimerMode::Single << TimerMode::Multiple << 3 << 4 << TimerMode::Multiple;
+        QTest::newRow("Multiple to Off")
+            << TimerMode::Multiple << TimerMode::Off << 0 << 0 << TimerMode::Off;
+        QTest::newRow("Multiple to Single")
+            << TimerMode::Multiple << TimerMode::Single << 1 << 1 << TimerMode::Off;
+        QTest::newRow("Multiple to Multiple")
+            << TimerMode::Multiple << TimerMode::Multiple << 3 << 4 << TimerMode::Multiple;
     }
 
     void modes()

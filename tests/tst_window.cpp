@@ -1,8 +1,8 @@
 #include "platform/colour.h"
 #include "platform/exceptions.h"
 #include "platform/labels.h"
-#include "window/mainwindow.h"
 #include "platform/logview.h"
+#include "window/mainwindow.h"
 #include "window/textarea.h"
 #include "window/timer1.h"
 
@@ -69,7 +69,8 @@ private Q_SLOTS:
         const auto row = [](const char *name, const char *kind, QRect geometry, const char *text,
                             int pointSize, bool bold, bool centred, bool visible) {
             QTest::newRow(name) << QString::fromLatin1(name) << QByteArray(kind) << geometry
-                                << QString::fromUtf8(text) << pointSize << bold << centred << visible;
+                                << QString::fromUtf8(text) << pointSize << bold << centred
+                                << visible;
         };
         row("TA", "TextArea", {0, 245, 600, 136}, "", 12, true, false, true);
         row("Label1", "QLabel", {250, 506, 100, 20}, "0", 0, false, true, false);
@@ -86,8 +87,8 @@ private Q_SLOTS:
             "Relevante Ereignisse, die nicht stattgefunden haben:", 0, false, false, true);
         row("Button5", "QPushButton", {310, 568, 105, 20}, "Neustart", 0, false, false, true);
         row("LabelSum1", "QLabel", {512, 393, 76, 20}, "0", 0, false, false, true);
-        row("LabelFull", "QLabel", {20, 520, 295, 20}, "Vollständige Präsentation aller Ereignisse:",
-            0, true, false, true);
+        row("LabelFull", "QLabel", {20, 520, 295, 20},
+            "Vollständige Präsentation aller Ereignisse:", 0, true, false, true);
         row("LabelGesamt", "QLabel", {347, 520, 100, 20}, "0", 0, true, false, true);
         row("LabelFirma", "QLabel", {250, 600, 100, 20}, "TVK", 10, false, true, true);
     }
@@ -156,7 +157,8 @@ private Q_SLOTS:
         QStringList order;
         QWidget *control = w.TA();
         do {
-            if (control->focusPolicy() & Qt::TabFocus && control->parentWidget() == w.centralWidget())
+            if (control->focusPolicy() & Qt::TabFocus &&
+                control->parentWidget() == w.centralWidget())
                 order << control->objectName();
             control = control->nextInFocusChain();
         } while (control != w.TA());

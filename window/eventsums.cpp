@@ -32,7 +32,8 @@ bool collect(QStringView log, qint64 counter, std::vector<bool> &seen, qint64 &s
         bool ok = false;
         const qint64 value = log.mid(start, comma - start).toLongLong(&ok);
         if (!ok || value < 1 || value > counter)
-            return fail(why, QStringLiteral("entry %1 is out of range").arg(log.mid(start, comma - start)));
+            return fail(
+                why, QStringLiteral("entry %1 is out of range").arg(log.mid(start, comma - start)));
         if (value <= previous)
             return fail(why, QStringLiteral("entry %1 is out of order").arg(value));
         if (seen[std::size_t(value)])
@@ -58,7 +59,8 @@ bool eventSumsAgree(main &window, QString *why)
     qint64 lowerSum = 0;
     const QString upper = textAreaText(window.TA());
     const QString lower = textAreaText(window.TA1());
-    if (!collect(upper, counter, seen, upperSum, why) || !collect(lower, counter, seen, lowerSum, why))
+    if (!collect(upper, counter, seen, upperSum, why) ||
+        !collect(lower, counter, seen, lowerSum, why))
         return false;
     for (qint64 value = 1; value <= counter; ++value) {
         if (!seen[std::size_t(value)])

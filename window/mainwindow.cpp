@@ -91,9 +91,9 @@ void main::Layout()
 
     setWindowTitle(QStringLiteral("Demo"));
     // Close and minimise, but no maximise and no full screen: the layout is fixed.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
     m_panel->setFixedSize(contentSize);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
@@ -188,8 +188,8 @@ void main::configureTextArea(const ControlRow &row)
 {
     const QString name = row.name.toString();
     const quint32 textColour = name == u"TA1" ? lowerLogTextColour : upperLogTextColour;
-    platform::findControl<TextArea>(this, name)->setBackgroundColour(
-        platform::colourFromRgb(logBackgroundColour));
+    platform::findControl<TextArea>(this, name)
+        ->setBackgroundColour(platform::colourFromRgb(logBackgroundColour));
     platform::findControl<TextArea>(this, name)->setTextColour(platform::colourFromRgb(textColour));
 
     // Read-only, framed, word-wrapped, vertical scroll bar only, Tab moves
@@ -217,8 +217,9 @@ void main::bindHandlers(const ControlRow &row)
 {
     using Handler = void (main::*)();
     const auto bind = [this](QPushButton *button, Handler handler) {
-        connect(button, &QPushButton::clicked, this,
-                [this, handler] { platform::callGuarded([this, handler] { (this->*handler)(); }); });
+        connect(button, &QPushButton::clicked, this, [this, handler] {
+            platform::callGuarded([this, handler] { (this->*handler)(); });
+        });
     };
     if (row.kind == ControlKind::Timer) {
         connect(Timer1(), &platform::Timer::action, this,
