@@ -216,24 +216,30 @@ void main::configureButton(const ControlRow &row)
 void main::bindHandlers(const ControlRow &row)
 {
     using Handler = void (main::*)();
-    const auto bind = [this](QPushButton *button, Handler handler) {
-        connect(button, &QPushButton::clicked, this, [this, handler] {
-            platform::callGuarded([this, handler] { (this->*handler)(); });
-        });
+    struct Binding
+    {
+        QStringView control;
+        Handler handler;
     };
+    static constexpr Binding pressed[] = {
+        {u"Button1", &main::Button1_Pressed}, {u"Button2", &main::Button2_Pressed},
+        {u"Button3", &main::Button3_Pressed}, {u"Button4", &main::Button4_Pressed},
+        {u"Button5", &main::Button5_Pressed},
+    };
+    // Qt's event loop must never see an exception; a handler's is reported.
+    const auto guarded = [this](Handler handler) {
+        return [this, handler] { platform::callGuarded([this, handler] { (this->*handler)(); }); };
+    };
+
     if (row.kind == ControlKind::Timer) {
-        connect(Timer1(), &platform::Timer::action, this,
-                [this] { platform::callGuarded([this] { Timer1_Action(); }); });
-    } else if (row.name == u"Button1") {
-        bind(Button1(), &main::Button1_Pressed);
-    } else if (row.name == u"Button2") {
-        bind(Button2(), &main::Button2_Pressed);
-    } else if (row.name == u"Button3") {
-        bind(Button3(), &main::Button3_Pressed);
-    } else if (row.name == u"Button4") {
-        bind(Button4(), &main::Button4_Pressed);
-    } else if (row.name == u"Button5") {
-        bind(Button5(), &main::Button5_Pressed);
+        connect(Timer1(), &platform::Timer::action, this, guarded(&main::Timer1_Action));
+        return;
+    }
+    for (const Binding &binding : pressed) {
+        if (row.name == binding.control) {
+            auto *button = platform::findControl<QPushButton>(this, row.name.toString());
+            connect(button, &QPushButton::clicked, this, guarded(binding.handler));
+        }
     }
 }
 

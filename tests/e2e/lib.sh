@@ -33,16 +33,22 @@ fail() {
     exit 1
 }
 
+# Waits up to 5 s for file $1 to hold something; a server started with
+# --displayfd or --print-address writes there once it is ready.
+wait_for_file() {
+    local i
+    for i in $(seq 100); do
+        [[ -s "$1" ]] && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
 # Starts a private X server and exports DISPLAY.
 start_xvfb() {
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
     PIDS+=($!)
-    local i
-    for i in $(seq 100); do
-        [[ -s "$WORK/display" ]] && break
-        sleep 0.05
-    done
-    [[ -s "$WORK/display" ]] || fail "Xvfb did not start"
+    wait_for_file "$WORK/display" || fail "Xvfb did not start"
     export DISPLAY=":$(cat "$WORK/display")"
     unset WAYLAND_DISPLAY
     export QT_QPA_PLATFORM=xcb
@@ -126,12 +132,7 @@ EOF
     dbus-daemon --config-file="$WORK/session.conf" --nofork --nopidfile --print-address=3 \
         3>"$WORK/session-address" 2>"$WORK/dbus.log" &
     PIDS+=($!)
-    local i
-    for i in $(seq 100); do
-        [[ -s "$WORK/session-address" ]] && break
-        sleep 0.05
-    done
-    [[ -s "$WORK/session-address" ]] || fail "the session D-Bus did not start: $(cat "$WORK/dbus.log")"
+    wait_for_file "$WORK/session-address" || fail "the session D-Bus did not start: $(cat "$WORK/dbus.log")"
     export DBUS_SESSION_BUS_ADDRESS=$(head -1 "$WORK/session-address")
 }
 
