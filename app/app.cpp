@@ -1,6 +1,6 @@
 #include "app.h"
 
-#include "mainmenubar.h"
+#include "menus/mainmenubar.h"
 #include "platform/events.h"
 
 namespace eventsum {

@@ -1,7 +1,7 @@
 #include "startup.h"
 
 #include "app.h"
-#include "mainmenubar.h"
+#include "menus/mainmenubar.h"
 #include "platform/application.h"
 #include "window/mainwindow.h"
 

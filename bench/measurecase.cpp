@@ -1,7 +1,7 @@
 #include "measurecase.h"
 
+#include "logview/logview.h"
 #include "memory.h"
-#include "platform/logview.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -53,7 +53,7 @@ double median(std::vector<qint64> samples)
 std::unique_ptr<QAbstractScrollArea> filledView(Subject subject, int entries)
 {
     if (subject == Subject::LogView) {
-        auto view = std::make_unique<platform::LogView>();
+        auto view = std::make_unique<logview::LogView>();
         showAndSettle(*view);
         view->setText(logOf(1, entries));
         return view;
@@ -83,7 +83,7 @@ int measureAppend(Subject subject, int entries, int samples)
 {
     std::unique_ptr<QAbstractScrollArea> view = filledView(subject, entries);
     QCoreApplication::processEvents();
-    auto *log = qobject_cast<platform::LogView *>(view.get());
+    auto *log = qobject_cast<logview::LogView *>(view.get());
     auto *stock = qobject_cast<QTextEdit *>(view.get());
 
     std::vector<qint64> times;
@@ -106,7 +106,7 @@ int measureAppend(Subject subject, int entries, int samples)
 
 int measureLayout(int entries)
 {
-    platform::LogView view;
+    logview::LogView view;
     showAndSettle(view);
     QString log = logOf(1, entries);
     QElapsedTimer timer;

@@ -1,8 +1,8 @@
 #include "soak.h"
 
 #include "memory.h"
-#include "platform/sound.h"
-#include "window/eventsums.h"
+#include "sound/sound.h"
+#include "support/eventsums.h"
 #include "window/mainwindow.h"
 
 #include <QCoreApplication>
@@ -15,8 +15,7 @@ int runSoak(long long ticks)
 {
     long long beeps = 0;
     // A quarter of a million beeps back to back would only be noise.
-    const platform::ScopedPlaySoundOverride countBeeps(
-        [&beeps](const platform::Sound &) { ++beeps; });
+    const sound::ScopedPlaySoundOverride countBeeps([&beeps](const sound::Sound &) { ++beeps; });
 
     eventsum::main &window = eventsum::implicit::main();
     QElapsedTimer clock;

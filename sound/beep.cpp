@@ -1,7 +1,7 @@
 #include "beep.h"
 
 #include "platform/resources.h"
-#include "platform/sound.h"
+#include "sound/sound.h"
 
 #include <memory>
 
@@ -10,11 +10,11 @@ namespace sound {
 namespace {
 
 bool loaded = false;
-std::unique_ptr<platform::Sound> permaSound;
+std::unique_ptr<sound::Sound> permaSound;
 
 } // namespace
 
-platform::Sound *beep02()
+Sound *beep02()
 {
     if (loaded)
         return permaSound.get();
@@ -23,7 +23,7 @@ platform::Sound *beep02()
     const auto folder = platform::resourceFolder();
     if (!folder)
         return nullptr;
-    permaSound = platform::loadSound(*folder, QStringLiteral("beep-02.mp3"));
+    permaSound = sound::loadSound(*folder, QStringLiteral("beep-02.mp3"));
     return permaSound.get();
 }
 

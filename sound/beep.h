@@ -1,6 +1,6 @@
 #pragma once
 
-namespace platform {
+namespace sound {
 class Sound;
 }
 
@@ -10,7 +10,7 @@ namespace sound {
 // handed out for the rest of the run. Nothing (nullptr) when there is no
 // resource folder or the file cannot be loaded; the load is tried only once,
 // so a file that turns up or goes away later changes nothing.
-platform::Sound *beep02();
+Sound *beep02();
 
 // Whether beep02() has been called yet in this run.
 bool beepLoaded();

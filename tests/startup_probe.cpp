@@ -2,8 +2,8 @@
 // prints what a test cannot see from outside: the steps entered, and facts
 // about the application once the window is open.
 #include "app/app.h"
-#include "app/mainmenubar.h"
 #include "app/startup.h"
+#include "menus/mainmenubar.h"
 #include "platform/application.h"
 #include "sound/beep.h"
 #include "window/mainwindow.h"

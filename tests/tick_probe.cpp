@@ -9,7 +9,7 @@
 #include "platform/labels.h"
 #include "platform/random.h"
 #include "platform/resources.h"
-#include "window/eventsums.h"
+#include "support/eventsums.h"
 #include "window/mainwindow.h"
 #include "window/textarea.h"
 #include "window/timer1.h"

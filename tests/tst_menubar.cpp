@@ -1,5 +1,5 @@
-#include "app/mainmenubar.h"
-#include "platform/menus.h"
+#include "menus/mainmenubar.h"
+#include "menus/menus.h"
 #include "window/mainwindow.h"
 #include "window/textarea.h"
 
@@ -80,15 +80,14 @@ private Q_SLOTS:
         QFETCH(bool, visible);
         QFETCH(bool, separator);
 
-        const QAction *item = platform::findItem(&eventsum::implicit::MainMenuBar(), name);
+        const QAction *item = menus::findItem(&eventsum::implicit::MainMenuBar(), name);
         QVERIFY(item);
         QCOMPARE(item->text(), text);
         QCOMPARE(item->shortcut(), shortcut);
         QCOMPARE(item->isVisible(), visible);
         QCOMPARE(item->isSeparator(), separator);
-        QVERIFY(platform::isItemAutoEnabled(item));
-        QCOMPARE(qobject_cast<const platform::QuitMenuItem *>(item) != nullptr,
-                 name == u"FileQuit");
+        QVERIFY(menus::isItemAutoEnabled(item));
+        QCOMPARE(qobject_cast<const menus::QuitMenuItem *>(item) != nullptr, name == u"FileQuit");
     }
 
     void builtOnce()

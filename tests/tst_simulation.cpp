@@ -1,8 +1,8 @@
 #include "platform/labels.h"
 #include "platform/random.h"
-#include "platform/sound.h"
 #include "sound/beep.h"
-#include "window/eventsums.h"
+#include "sound/sound.h"
+#include "support/eventsums.h"
 #include "window/mainwindow.h"
 #include "window/textarea.h"
 #include "window/timer1.h"
@@ -101,9 +101,9 @@ private Q_SLOTS:
     {
         eventsum::main &w = window();
         ScriptedDraws draws({2, 0, 3, 0, 1});
-        QList<const platform::Sound *> played;
-        const platform::ScopedPlaySoundOverride listen(
-            [&played](const platform::Sound &sound) { played << &sound; });
+        QList<const sound::Sound *> played;
+        const sound::ScopedPlaySoundOverride listen(
+            [&played](const sound::Sound &sound) { played << &sound; });
         const QList<bool> beeps = {false, true, false, true, false};
         const QList<Texts> expected = {
             {u"1"_s, u"1, "_s, u""_s, u"1"_s, u"0"_s, u"1"_s},
@@ -137,7 +137,7 @@ private Q_SLOTS:
     void invariantHoldsOverManyTicks()
     {
         eventsum::main &w = window();
-        const platform::ScopedPlaySoundOverride silent([](const platform::Sound &) {});
+        const sound::ScopedPlaySoundOverride silent([](const sound::Sound &) {});
         QRandomGenerator seeded(20261213);
         const platform::ScopedDrawOverride draws(
             [&](qint64 low, qint64 high) { return seeded.bounded(low, high + 1); });

@@ -1,7 +1,7 @@
+#include "logview/logview.h"
 #include "platform/colour.h"
 #include "platform/exceptions.h"
 #include "platform/labels.h"
-#include "platform/logview.h"
 #include "window/mainwindow.h"
 #include "window/textarea.h"
 #include "window/timer1.h"

@@ -6,8 +6,8 @@
 #include "platform/conversions.h"
 #include "platform/labels.h"
 #include "platform/random.h"
-#include "platform/sound.h"
 #include "sound/beep.h"
+#include "sound/sound.h"
 #include "textarea.h"
 #include "timer1.h"
 
@@ -47,8 +47,8 @@ void main::Timer1_Action()
         // Without a playable beep the tick still completes: stopping here
         // would leave the sums behind the logs for the rest of the run. The
         // failed load has said why once already.
-        if (const platform::Sound *beep = sound::beep02())
-            platform::playSound(beep);
+        if (const sound::Sound *beep = sound::beep02())
+            sound::playSound(beep);
     }
 
     const qint64 sum = platform::textToInteger(platform::labelText(LabelSum()));

@@ -1,15 +1,15 @@
 #include "mainwindow.h"
 
-#include "app/mainmenubar.h"
 #include "contentpanel.h"
 #include "controltable.h"
 #include "explanation.h"
+#include "menus/mainmenubar.h"
+#include "menus/menus.h"
 #include "platform/application.h"
 #include "platform/colour.h"
 #include "platform/controls.h"
 #include "platform/events.h"
 #include "platform/labels.h"
-#include "platform/menus.h"
 #include "textarea.h"
 #include "timer1.h"
 
@@ -87,7 +87,7 @@ void main::registerEventHandlers()
 void main::Layout()
 {
     m_panel->setBackgroundColour(platform::colourFromRgb(windowColour));
-    platform::setWindowMenuBar(this, &implicit::MainMenuBar());
+    menus::setWindowMenuBar(this, &implicit::MainMenuBar());
 
     setWindowTitle(QStringLiteral("Demo"));
     // Close and minimise, but no maximise and no full screen: the layout is fixed.
@@ -344,7 +344,7 @@ QAction *main::menuItem(const QString &name) const
     const auto *bar = qobject_cast<const QMenuBar *>(menuWidget());
     if (!bar)
         throw platform::NilObjectException(QStringLiteral("the menu bar of the window"));
-    QAction *item = platform::findItem(bar, name);
+    QAction *item = menus::findItem(bar, name);
     if (!item)
         throw platform::NilObjectException(QStringLiteral("menu item %1").arg(name));
     return item;
@@ -405,10 +405,10 @@ QAction *main::FileMenu() const
     return menuItem(QStringLiteral("FileMenu"));
 }
 
-platform::QuitMenuItem *main::FileQuit() const
+menus::QuitMenuItem *main::FileQuit() const
 {
     const QString name = QStringLiteral("FileQuit");
-    auto *item = qobject_cast<platform::QuitMenuItem *>(menuItem(name));
+    auto *item = qobject_cast<menus::QuitMenuItem *>(menuItem(name));
     if (!item)
         throw platform::TypeMismatchException(name, "QuitMenuItem");
     return item;

@@ -6,17 +6,19 @@ class QAction;
 class QLabel;
 class QPushButton;
 
-namespace platform {
+namespace logview {
 class LogView;
+}
+namespace menus {
 class QuitMenuItem;
-} // namespace platform
+}
 
 namespace eventsum {
 
 class ContentPanel;
 struct ControlRow;
 class wrapper_Timer1;
-using TextArea = platform::LogView;
+using TextArea = logview::LogView;
 
 // The program's one window, "Demo": an explanation, the two logs with their
 // sums, the grand total and five buttons that drive the simulation.
@@ -74,7 +76,7 @@ public:
     QAction *EditSeparator1() const;
     QAction *EditUndo() const;
     QAction *FileMenu() const;
-    platform::QuitMenuItem *FileQuit() const;
+    menus::QuitMenuItem *FileQuit() const;
 
     // Sets the upper log's sum to the counter. Kept for completeness; nothing
     // in the program calls it.

@@ -6,7 +6,7 @@
 // With an argument the beep is started again that long after the first start.
 
 #include "platform/resources.h"
-#include "platform/sound.h"
+#include "sound/sound.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -20,8 +20,8 @@ int main(int argc, char **argv)
         std::fputs("play_beep: no resource folder\n", stderr);
         return 2;
     }
-    const std::unique_ptr<platform::Sound> beep =
-        platform::loadSound(*folder, QStringLiteral("beep-02.mp3"));
+    const std::unique_ptr<sound::Sound> beep =
+        sound::loadSound(*folder, QStringLiteral("beep-02.mp3"));
     if (!beep)
         return 2;
 
@@ -35,10 +35,9 @@ int main(int argc, char **argv)
         }
     }
 
-    platform::playSound(beep.get());
+    sound::playSound(beep.get());
     if (restartAfterMs >= 0)
-        QTimer::singleShot(restartAfterMs, &application,
-                           [&beep] { platform::playSound(beep.get()); });
+        QTimer::singleShot(restartAfterMs, &application, [&beep] { sound::playSound(beep.get()); });
     QTimer::singleShot(800 + qMax(restartAfterMs, 0), &application, &QCoreApplication::quit);
     return QCoreApplication::exec();
 }

@@ -1,8 +1,8 @@
 // One run, one load: the beep found on the first call is the beep for good.
 
 #include "platform/resources.h"
-#include "platform/sound.h"
 #include "sound/beep.h"
+#include "sound/sound.h"
 #include "testresources.h"
 
 #include <QFile>
@@ -26,7 +26,7 @@ void BeepFoundTest::keepsTheSoundItLoadedFirst()
     const platform::ScopedResourceFolderOverride resources(folder.path());
 
     QVERIFY(!sound::beepLoaded());
-    platform::Sound *const first = sound::beep02();
+    sound::Sound *const first = sound::beep02();
     QVERIFY(sound::beepLoaded());
     QVERIFY(first);
     QCOMPARE(first->format().sampleRate(), 44100);

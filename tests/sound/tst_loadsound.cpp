@@ -1,4 +1,4 @@
-#include "platform/sound.h"
+#include "sound/sound.h"
 #include "stderrcapture.h"
 #include "testresources.h"
 
@@ -58,7 +58,7 @@ QByteArray waveFile()
 }
 
 // Samples of a mono 16-bit sound as fractions of full scale.
-QList<double> samplesOf(const platform::Sound &sound)
+QList<double> samplesOf(const sound::Sound &sound)
 {
     QList<double> samples;
     const QByteArray &pcm = sound.pcm();
@@ -86,7 +86,7 @@ private Q_SLOTS:
 void LoadSoundTest::decodesOurBeep()
 {
     StderrCapture capture;
-    const auto beep = platform::loadSound(builtResourceFolder(), QStringLiteral("beep-02.mp3"));
+    const auto beep = sound::loadSound(builtResourceFolder(), QStringLiteral("beep-02.mp3"));
     QVERIFY(capture.finish().isEmpty());
     QVERIFY(beep);
     QCOMPARE(beep->format().sampleRate(), 44100);
@@ -155,9 +155,9 @@ void LoadSoundTest::refusesWhatIsNoSound()
     }
 
     StderrCapture capture;
-    std::unique_ptr<platform::Sound> sound;
+    std::unique_ptr<sound::Sound> sound;
     try {
-        sound = platform::loadSound(folder.path(), QStringLiteral("beep-02.mp3"));
+        sound = sound::loadSound(folder.path(), QStringLiteral("beep-02.mp3"));
     } catch (...) {
         QFAIL("an exception left loadSound");
     }
@@ -175,8 +175,8 @@ void LoadSoundTest::followsALink()
     QVERIFY(folder.isValid());
     QVERIFY(QFile::link(builtBeepPath(), folder.filePath(QStringLiteral("linked.mp3"))));
 
-    const auto direct = platform::loadSound(builtResourceFolder(), QStringLiteral("beep-02.mp3"));
-    const auto linked = platform::loadSound(folder.path(), QStringLiteral("linked.mp3"));
+    const auto direct = sound::loadSound(builtResourceFolder(), QStringLiteral("beep-02.mp3"));
+    const auto linked = sound::loadSound(folder.path(), QStringLiteral("linked.mp3"));
     QVERIFY(direct);
     QVERIFY(linked);
     QCOMPARE(linked->pcm(), direct->pcm());
@@ -191,9 +191,9 @@ void LoadSoundTest::keepsWhatATruncatedFileHolds()
     QVERIFY(writeFile(folder.filePath(QStringLiteral("cut.mp3")), whole.left(whole.size() / 2)));
 
     StderrCapture capture;
-    const auto cut = platform::loadSound(folder.path(), QStringLiteral("cut.mp3"));
+    const auto cut = sound::loadSound(folder.path(), QStringLiteral("cut.mp3"));
     QVERIFY(capture.finish().isEmpty());
-    const auto full = platform::loadSound(builtResourceFolder(), QStringLiteral("beep-02.mp3"));
+    const auto full = sound::loadSound(builtResourceFolder(), QStringLiteral("beep-02.mp3"));
     QVERIFY(cut);
     QVERIFY(full);
     QVERIFY2(cut->durationUSecs() > 50'000 && cut->durationUSecs() < full->durationUSecs(),

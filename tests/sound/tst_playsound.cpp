@@ -2,7 +2,7 @@
 // sounds on a real device; tests/sound/real_playback.sh covers real output.
 
 #include "platform/exceptions.h"
-#include "platform/sound.h"
+#include "sound/sound.h"
 #include "stderrcapture.h"
 #include "testresources.h"
 
@@ -20,20 +20,20 @@ private Q_SLOTS:
 
 void PlaySoundTest::refusesANullSound()
 {
-    QVERIFY_THROWS_EXCEPTION(platform::NilObjectException, platform::playSound(nullptr));
+    QVERIFY_THROWS_EXCEPTION(platform::NilObjectException, sound::playSound(nullptr));
 }
 
 void PlaySoundTest::staysSilentWithoutAServer()
 {
     QVERIFY(qEnvironmentVariable("PULSE_SERVER").contains(QStringLiteral("nonexistent")));
-    const auto beep = platform::loadSound(builtResourceFolder(), QStringLiteral("beep-02.mp3"));
+    const auto beep = sound::loadSound(builtResourceFolder(), QStringLiteral("beep-02.mp3"));
     QVERIFY(beep);
 
     StderrCapture capture;
     QElapsedTimer clock;
     clock.start();
     for (int i = 0; i < 3; ++i) {
-        platform::playSound(beep.get());
+        sound::playSound(beep.get());
         QTest::qWait(50);
     }
     const qint64 elapsedMs = clock.elapsed();

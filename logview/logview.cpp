@@ -11,7 +11,7 @@
 #include <QPainter>
 #include <QScrollBar>
 
-namespace platform {
+namespace logview {
 
 namespace {
 
@@ -469,4 +469,4 @@ void LogView::offerSelectionToSystem() const
         clipboard->setText(selectedText(), QClipboard::Selection);
 }
 
-} // namespace platform
+} // namespace logview

@@ -5,7 +5,7 @@
 class QMainWindow;
 class QMenuBar;
 
-namespace platform {
+namespace menus {
 
 enum class MenuItemKind { Plain, Quit };
 
@@ -48,4 +48,4 @@ QAction *findItem(const QMenuBar *bar, const QString &name);
 // and the standard editing items act on the window's focused control.
 void setWindowMenuBar(QMainWindow *window, QMenuBar *bar);
 
-} // namespace platform
+} // namespace menus

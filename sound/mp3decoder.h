@@ -4,7 +4,7 @@
 #include <QString>
 #include <optional>
 
-namespace platform::detail {
+namespace sound::detail {
 
 // Signed 16-bit samples, interleaved when there are two channels.
 struct DecodedAudio
@@ -26,4 +26,4 @@ struct DecodeResult
 // provided that is more than a few milliseconds.
 DecodeResult decodeMp3(const QByteArray &data);
 
-} // namespace platform::detail
+} // namespace sound::detail

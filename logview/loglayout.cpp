@@ -3,7 +3,7 @@
 #include <QTextLayout>
 #include <algorithm>
 
-namespace platform {
+namespace logview {
 
 namespace {
 
@@ -264,4 +264,4 @@ qsizetype LogLayout::shapedLines(qsizetype paragraph, qsizetype end)
     }
 }
 
-} // namespace platform
+} // namespace logview

@@ -7,7 +7,7 @@
 class QAudioSink;
 class QBuffer;
 
-namespace platform {
+namespace sound {
 
 class Sound;
 
@@ -43,4 +43,4 @@ void playThroughSharedPlayer(const Sound &sound);
 
 } // namespace detail
 
-} // namespace platform
+} // namespace sound

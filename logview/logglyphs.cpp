@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-namespace platform {
+namespace logview {
 
 namespace {
 
@@ -76,4 +76,4 @@ void LogGlyphs::measure(const QFont &font)
     }
 }
 
-} // namespace platform
+} // namespace logview

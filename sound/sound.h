@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-namespace platform {
+namespace sound {
 
 // A sound decoded in full into memory, ready to play without touching its
 // file again.
@@ -53,4 +53,4 @@ private:
     std::function<void(const Sound &)> m_previous;
 };
 
-} // namespace platform
+} // namespace sound

@@ -3,7 +3,7 @@
 #include <QFont>
 #include <array>
 
-namespace platform {
+namespace logview {
 
 // What the characters a log is mostly made of (digits, comma, space) measure
 // in one font. The figures come from QTextLayout itself, in its own 1/64 px
@@ -52,4 +52,4 @@ private:
     int m_lineHeight = 0;
 };
 
-} // namespace platform
+} // namespace logview

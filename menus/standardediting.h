@@ -5,7 +5,7 @@
 class QAction;
 class QWidget;
 
-namespace platform {
+namespace menus {
 
 // Gives the editing items among `items` (by their names "EditUndo",
 // "EditCut", "EditCopy", "EditPaste", "EditClear" and "EditSelectAll") the
@@ -15,4 +15,4 @@ namespace platform {
 // Paste and Delete need an editable control).
 void attachStandardEditing(QWidget *window, const QList<QAction *> &items);
 
-} // namespace platform
+} // namespace menus

@@ -1,13 +1,13 @@
 #include "menus.h"
 
-#include "application.h"
+#include "platform/application.h"
 #include "standardediting.h"
 
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 
-namespace platform {
+namespace menus {
 
 namespace {
 
@@ -37,7 +37,7 @@ QuitMenuItem::QuitMenuItem(QObject *parent)
     : QAction(parent)
 {
     setMenuRole(QAction::QuitRole);
-    connect(this, &QAction::triggered, this, [] { quitApplication(0); });
+    connect(this, &QAction::triggered, this, [] { platform::quitApplication(0); });
 }
 
 QAction *createMenuItem(MenuItemKind kind)
@@ -134,4 +134,4 @@ void setWindowMenuBar(QMainWindow *window, QMenuBar *bar)
     attachStandardEditing(window, items);
 }
 
-} // namespace platform
+} // namespace menus

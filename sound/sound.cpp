@@ -1,7 +1,7 @@
 #include "sound.h"
 
-#include "exceptions.h"
 #include "mp3decoder.h"
+#include "platform/exceptions.h"
 #include "soundplayer.h"
 
 #include <QDir>
@@ -12,7 +12,7 @@
 #include <optional>
 #include <utility>
 
-namespace platform {
+namespace sound {
 
 namespace {
 
@@ -96,7 +96,7 @@ std::function<void(const Sound &)> &playOverride()
 void playSound(const Sound *sound)
 {
     if (!sound)
-        throw NilObjectException(QStringLiteral("the sound to play"));
+        throw platform::NilObjectException(QStringLiteral("the sound to play"));
     if (const auto &observer = playOverride()) {
         observer(*sound);
         return;
@@ -114,4 +114,4 @@ ScopedPlaySoundOverride::~ScopedPlaySoundOverride()
     playOverride() = std::move(m_previous);
 }
 
-} // namespace platform
+} // namespace sound

@@ -2,7 +2,7 @@
 
 #include "loglayout.h"
 
-namespace platform {
+namespace logview {
 
 namespace {
 
@@ -38,4 +38,4 @@ const QTextLayout &LogLineShapes::line(const LogLayout &layout, qsizetype index)
     return *m_entries.back().shaped;
 }
 
-} // namespace platform
+} // namespace logview

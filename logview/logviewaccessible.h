@@ -2,7 +2,7 @@
 
 #include <QAccessibleWidget>
 
-namespace platform {
+namespace logview {
 
 class LogView;
 
@@ -43,4 +43,4 @@ private:
 // more than once.
 void registerLogViewAccessibility();
 
-} // namespace platform
+} // namespace logview

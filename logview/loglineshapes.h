@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-namespace platform {
+namespace logview {
 
 class LogLayout;
 
@@ -30,4 +30,4 @@ private:
     std::vector<Entry> m_entries;
 };
 
-} // namespace platform
+} // namespace logview

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-namespace platform {
+namespace logview {
 
 // The text of a log and where its lines start when wrapped to one width.
 //
@@ -62,4 +62,4 @@ private:
     qsizetype m_lastParagraph = 0;
 };
 
-} // namespace platform
+} // namespace logview

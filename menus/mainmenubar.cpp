@@ -1,7 +1,7 @@
 #include "mainmenubar.h"
 
+#include "menus/menus.h"
 #include "platform/exceptions.h"
-#include "platform/menus.h"
 
 #include <QPointer>
 
@@ -14,7 +14,7 @@ namespace {
 struct MenuRow
 {
     const char16_t *name;
-    platform::MenuItemKind kind;
+    menus::MenuItemKind kind;
     const char16_t *parent; // nullptr: the bar itself
     const char16_t *text;
     std::optional<const char16_t *> shortcut; // separators get none at all
@@ -22,7 +22,7 @@ struct MenuRow
     bool visible;
 };
 
-using platform::MenuItemKind;
+using menus::MenuItemKind;
 
 // Built in this order; each row is complete before the next is begun.
 constexpr MenuRow fileRows[] = {
@@ -46,24 +46,24 @@ constexpr MenuRow helpRows[] = {
 
 void buildRow(QMenuBar *bar, const MenuRow &row)
 {
-    QAction *item = platform::createMenuItem(row.kind);
-    platform::setItemName(item, QString::fromUtf16(row.name));
-    platform::setItemAutoEnabled(item, row.autoEnabled);
-    platform::setItemText(item, QString::fromUtf16(row.text));
-    platform::setItemVisible(item, row.visible);
+    QAction *item = menus::createMenuItem(row.kind);
+    menus::setItemName(item, QString::fromUtf16(row.name));
+    menus::setItemAutoEnabled(item, row.autoEnabled);
+    menus::setItemText(item, QString::fromUtf16(row.text));
+    menus::setItemVisible(item, row.visible);
     if (row.shortcut)
-        platform::setItemShortcut(item, QString::fromUtf16(*row.shortcut));
+        menus::setItemShortcut(item, QString::fromUtf16(*row.shortcut));
     if (!row.parent) {
-        platform::appendChild(bar, item);
+        menus::appendChild(bar, item);
         return;
     }
     const QString parentName = QString::fromUtf16(row.parent);
-    QAction *parent = platform::findChildItem(bar, parentName);
+    QAction *parent = menus::findChildItem(bar, parentName);
     if (!parent) {
         delete item; // nothing owns it yet
         throw platform::NilObjectException(QStringLiteral("menu %1").arg(parentName));
     }
-    platform::appendChild(parent, item);
+    menus::appendChild(parent, item);
 }
 
 template <std::size_t N> void buildRows(QMenuBar *bar, const MenuRow (&rows)[N])

@@ -10,7 +10,7 @@
 #include <QPointer>
 #include <cstdio>
 
-namespace platform::detail {
+namespace sound::detail {
 
 namespace {
 
@@ -111,4 +111,4 @@ void playThroughSharedPlayer(const Sound &sound)
     player->play(sound);
 }
 
-} // namespace platform::detail
+} // namespace sound::detail

@@ -13,7 +13,7 @@
 
 #include <array>
 
-namespace platform {
+namespace menus {
 
 namespace {
 
@@ -184,6 +184,6 @@ void attachStandardEditing(QWidget *window, const QList<QAction *> &items)
     new StandardEditing(window, items); // a child of the window, gone with it
 }
 
-} // namespace platform
+} // namespace menus
 
 #include "standardediting.moc"

@@ -1,4 +1,4 @@
-#include "platform/logview.h"
+#include "logview/logview.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -14,7 +14,7 @@
 #include <QTextLayout>
 #include <QVBoxLayout>
 
-using platform::LogView;
+using logview::LogView;
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "eventsums.h"
 
-#include "mainwindow.h"
 #include "platform/labels.h"
-#include "textarea.h"
+#include "window/mainwindow.h"
+#include "window/textarea.h"
 
 #include <QLabel>
 

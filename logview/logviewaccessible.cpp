@@ -2,7 +2,7 @@
 
 #include "logview.h"
 
-namespace platform {
+namespace logview {
 
 namespace {
 
@@ -177,4 +177,4 @@ void registerLogViewAccessibility()
     Q_UNUSED(registered);
 }
 
-} // namespace platform
+} // namespace logview

@@ -7,7 +7,7 @@
 #include <QColor>
 #include <algorithm>
 
-namespace platform {
+namespace logview {
 
 // A read-only text area for a log that only grows: one paragraph to which
 // entries are appended, word-wrapped where a stock read-only QTextEdit of the
@@ -111,4 +111,4 @@ private:
     bool m_showSelection = false;
 };
 
-} // namespace platform
+} // namespace logview

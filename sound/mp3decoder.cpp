@@ -4,7 +4,7 @@
 #include <memory>
 #include <mpg123.h>
 
-namespace platform::detail {
+namespace sound::detail {
 
 namespace {
 
@@ -114,4 +114,4 @@ DecodeResult decodeMp3(const QByteArray &data)
     return {std::move(audio), QString()};
 }
 
-} // namespace platform::detail
+} // namespace sound::detail

@@ -1,0 +1,30 @@
+# One executable per behaviour area. Widget tests draw offscreen; tests of
+# the real program start their own X server (and sound server) by PID.
+# Unit tests draw offscreen and never reach a real sound server.
+set(EVENTSUM_TEST_ENVIRONMENT QT_QPA_PLATFORM=offscreen PULSE_SERVER=unix:/nonexistent/socket)
+if(EVENTSUM_SANITIZE)
+    list(APPEND EVENTSUM_TEST_ENVIRONMENT
+        "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/lsan.supp:print_suppressions=0"
+        "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+        "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0")
+endif()
+
+# Unit tests carry the label "unit"; the sanitizer build runs those.
+function(eventsum_add_test name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
+    qt_add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE Qt6::Test eventsum_options ${ARG_LIBRARIES})
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${EVENTSUM_TEST_ENVIRONMENT}" LABELS unit)
+endfunction()
+
+# A test of the real program under Xvfb, written as a shell script. The
+# script gets the path of the program, or of the PROGRAM target given, as $1.
+function(eventsum_add_script_test name script)
+    cmake_parse_arguments(ARG "" "PROGRAM" "" ${ARGN})
+    if(NOT ARG_PROGRAM)
+        set(ARG_PROGRAM eventsum)
+    endif()
+    add_test(NAME ${name} COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/${script} $<TARGET_FILE:${ARG_PROGRAM}>)
+    set_tests_properties(${name} PROPERTIES TIMEOUT 120 LABELS e2e)
+endfunction()
