@@ -1,6 +1,7 @@
 #include "soak.h"
 
 #include "memory.h"
+#include "platform/scopedoverride.h"
 #include "sound/sound.h"
 #include "support/eventsums.h"
 #include "window/mainwindow.h"
@@ -15,7 +16,8 @@ int runSoak(long long ticks)
 {
     long long beeps = 0;
     // A quarter of a million beeps back to back would only be noise.
-    const sound::ScopedPlaySoundOverride countBeeps([&beeps](const sound::Sound &) { ++beeps; });
+    const platform::ScopedOverride countBeeps(sound::playOverride(),
+                                              [&beeps](const sound::Sound &) { ++beeps; });
 
     eventsum::main &window = eventsum::implicit::main();
     QElapsedTimer clock;

@@ -9,12 +9,6 @@ namespace platform {
 
 namespace {
 
-DrawFunction &drawOverride()
-{
-    static DrawFunction override;
-    return override;
-}
-
 QRandomGenerator &sharedGenerator()
 {
     static QRandomGenerator generator = QRandomGenerator::securelySeeded();
@@ -37,14 +31,10 @@ qint64 drawRandomInteger(qint64 low, qint64 high)
     return sharedGenerator().bounded(low, high + 1);
 }
 
-ScopedDrawOverride::ScopedDrawOverride(DrawFunction draw)
-    : m_previous(std::exchange(drawOverride(), std::move(draw)))
+DrawFunction &drawOverride()
 {
-}
-
-ScopedDrawOverride::~ScopedDrawOverride()
-{
-    drawOverride() = std::move(m_previous);
+    static DrawFunction override;
+    return override;
 }
 
 } // namespace platform

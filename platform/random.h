@@ -12,18 +12,8 @@ qint64 drawRandomInteger(qint64 low, qint64 high);
 
 using DrawFunction = std::function<qint64(qint64 low, qint64 high)>;
 
-// While one of these lives, every draw comes from `draw` instead of the
-// shared generator. Tests use it to script the draws; nesting is allowed.
-class ScopedDrawOverride
-{
-public:
-    explicit ScopedDrawOverride(DrawFunction draw);
-    ~ScopedDrawOverride();
-    ScopedDrawOverride(const ScopedDrawOverride &) = delete;
-    ScopedDrawOverride &operator=(const ScopedDrawOverride &) = delete;
-
-private:
-    DrawFunction m_previous;
-};
+// While this holds a function, every draw comes from it instead of the
+// shared generator. Tests script the draws with a ScopedOverride on it.
+DrawFunction &drawOverride();
 
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace platform {
@@ -10,18 +11,10 @@ namespace platform {
 // executable, or nothing when there is no such folder.
 std::optional<QString> resourceFolder();
 
-// While one of these lives, resourceFolder() answers `folder` instead (an
-// empty optional stands for "no resource folder"). Tests only.
-class ScopedResourceFolderOverride
-{
-public:
-    explicit ScopedResourceFolderOverride(std::optional<QString> folder);
-    ~ScopedResourceFolderOverride();
-    ScopedResourceFolderOverride(const ScopedResourceFolderOverride &) = delete;
-    ScopedResourceFolderOverride &operator=(const ScopedResourceFolderOverride &) = delete;
+using ResourceFolderFunction = std::function<std::optional<QString>()>;
 
-private:
-    std::optional<std::optional<QString>> m_previous;
-};
+// While this holds a function, resourceFolder() answers what it returns
+// instead. Tests only, through a ScopedOverride.
+ResourceFolderFunction &resourceFolderOverride();
 
 } // namespace platform

@@ -83,15 +83,11 @@ std::unique_ptr<Sound> loadSound(const QString &folder, const QString &fileName)
     return std::make_unique<Sound>(std::move(audio->pcm), formatOf(*audio));
 }
 
-namespace {
-
-std::function<void(const Sound &)> &playOverride()
+PlayObserver &playOverride()
 {
-    static std::function<void(const Sound &)> observer;
+    static PlayObserver observer;
     return observer;
 }
-
-} // namespace
 
 void playSound(const Sound *sound)
 {
@@ -102,16 +98,6 @@ void playSound(const Sound *sound)
         return;
     }
     detail::playThroughSharedPlayer(*sound);
-}
-
-ScopedPlaySoundOverride::ScopedPlaySoundOverride(std::function<void(const Sound &)> observer)
-    : m_previous(std::exchange(playOverride(), std::move(observer)))
-{
-}
-
-ScopedPlaySoundOverride::~ScopedPlaySoundOverride()
-{
-    playOverride() = std::move(m_previous);
 }
 
 } // namespace sound

@@ -39,18 +39,10 @@ std::unique_ptr<Sound> loadSound(const QString &folder, const QString &fileName)
 // application object, which must exist. A null sound raises NilObjectException.
 void playSound(const Sound *sound);
 
-// While one of these lives, playSound() hands every sound to `observer`
-// instead of the audio output. Tests use it to see which ticks beep.
-class ScopedPlaySoundOverride
-{
-public:
-    explicit ScopedPlaySoundOverride(std::function<void(const Sound &)> observer);
-    ~ScopedPlaySoundOverride();
-    ScopedPlaySoundOverride(const ScopedPlaySoundOverride &) = delete;
-    ScopedPlaySoundOverride &operator=(const ScopedPlaySoundOverride &) = delete;
+using PlayObserver = std::function<void(const Sound &)>;
 
-private:
-    std::function<void(const Sound &)> m_previous;
-};
+// While this holds a function, playSound() hands every sound to it instead
+// of the audio output. Tests see which ticks beep through a ScopedOverride.
+PlayObserver &playOverride();
 
 } // namespace sound

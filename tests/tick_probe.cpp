@@ -9,6 +9,7 @@
 #include "platform/labels.h"
 #include "platform/random.h"
 #include "platform/resources.h"
+#include "platform/scopedoverride.h"
 #include "support/eventsums.h"
 #include "window/mainwindow.h"
 #include "window/textarea.h"
@@ -30,13 +31,15 @@ int main(int argc, char **argv)
     }
     const int ticks = QByteArray(argv[1]).toInt();
     const int interval = QByteArray(argv[2]).toInt();
-    std::optional<platform::ScopedResourceFolderOverride> resources;
-    if (argc > 3)
-        resources.emplace(QString::fromLocal8Bit(argv[3]));
+    std::optional<platform::ScopedOverride<platform::ResourceFolderFunction>> resources;
+    if (argc > 3) {
+        resources.emplace(platform::resourceFolderOverride(),
+                          [path = QString::fromLocal8Bit(argv[3])] { return std::optional(path); });
+    }
 
     qint64 draw = 1;
-    const platform::ScopedDrawOverride alternate(
-        [&draw](qint64, qint64) { return draw = 1 - draw; });
+    const platform::ScopedOverride alternate(platform::drawOverride(),
+                                             [&draw](qint64, qint64) { return draw = 1 - draw; });
 
     eventsum::main &window = eventsum::implicit::main();
     window.Timer1()->setPeriod(interval);

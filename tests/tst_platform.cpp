@@ -4,6 +4,7 @@
 #include "platform/labels.h"
 #include "platform/random.h"
 #include "platform/resources.h"
+#include "platform/scopedoverride.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -100,13 +101,15 @@ private Q_SLOTS:
     {
         {
             int calls = 0;
-            const platform::ScopedDrawOverride script([&](qint64 low, qint64 high) {
-                ++calls;
-                return low + high;
-            });
+            const platform::ScopedOverride script(platform::drawOverride(),
+                                                  [&](qint64 low, qint64 high) {
+                                                      ++calls;
+                                                      return low + high;
+                                                  });
             QCOMPARE(platform::drawRandomInteger(1, 2), 3);
             {
-                const platform::ScopedDrawOverride inner([](qint64, qint64) { return qint64(9); });
+                const platform::ScopedOverride inner(platform::drawOverride(),
+                                                     [](qint64, qint64) { return qint64(9); });
                 QCOMPARE(platform::drawRandomInteger(0, 3), 9);
             }
             QCOMPARE(platform::drawRandomInteger(0, 3), 3);
@@ -127,9 +130,12 @@ private Q_SLOTS:
 
         const QTemporaryDir dir;
         {
-            const platform::ScopedResourceFolderOverride there(dir.path());
+            const platform::ScopedOverride there(
+                platform::resourceFolderOverride(),
+                [path = QString(dir.path())] { return std::optional(path); });
             QCOMPARE(platform::resourceFolder(), std::optional(dir.path()));
-            const platform::ScopedResourceFolderOverride none(std::nullopt);
+            const platform::ScopedOverride none(platform::resourceFolderOverride(),
+                                                [] { return std::optional<QString>(); });
             QVERIFY(!platform::resourceFolder());
         }
         QCOMPARE(platform::resourceFolder().has_value(), QFileInfo(expected).isDir());

@@ -1,5 +1,6 @@
 #include "platform/labels.h"
 #include "platform/random.h"
+#include "platform/scopedoverride.h"
 #include "sound/beep.h"
 #include "sound/sound.h"
 #include "support/eventsums.h"
@@ -49,7 +50,7 @@ class ScriptedDraws
 public:
     explicit ScriptedDraws(std::deque<qint64> draws)
         : m_draws(std::move(draws))
-        , m_override([this](qint64 low, qint64 high) {
+        , m_override(platform::drawOverride(), [this](qint64 low, qint64 high) {
             Q_ASSERT(low == 0 && high == 3);
             Q_ASSERT(!m_draws.empty());
             const qint64 d = m_draws.front();
@@ -62,7 +63,7 @@ public:
 
 private:
     std::deque<qint64> m_draws;
-    platform::ScopedDrawOverride m_override;
+    platform::ScopedOverride<platform::DrawFunction> m_override;
 };
 
 void restart(eventsum::main &w)
@@ -102,8 +103,8 @@ private Q_SLOTS:
         eventsum::main &w = window();
         ScriptedDraws draws({2, 0, 3, 0, 1});
         QList<const sound::Sound *> played;
-        const sound::ScopedPlaySoundOverride listen(
-            [&played](const sound::Sound &sound) { played << &sound; });
+        const platform::ScopedOverride listen(
+            sound::playOverride(), [&played](const sound::Sound &sound) { played << &sound; });
         const QList<bool> beeps = {false, true, false, true, false};
         const QList<Texts> expected = {
             {u"1"_s, u"1, "_s, u""_s, u"1"_s, u"0"_s, u"1"_s},
@@ -137,9 +138,10 @@ private Q_SLOTS:
     void invariantHoldsOverManyTicks()
     {
         eventsum::main &w = window();
-        const sound::ScopedPlaySoundOverride silent([](const sound::Sound &) {});
+        const platform::ScopedOverride silent(sound::playOverride(), [](const sound::Sound &) {});
         QRandomGenerator seeded(20261213);
-        const platform::ScopedDrawOverride draws(
+        const platform::ScopedOverride draws(
+            platform::drawOverride(),
             [&](qint64 low, qint64 high) { return seeded.bounded(low, high + 1); });
         for (int i = 0; i < 10000; ++i)
             w.Timer1_Action();

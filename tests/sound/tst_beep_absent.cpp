@@ -2,6 +2,7 @@
 // when the file turns up later.
 
 #include "platform/resources.h"
+#include "platform/scopedoverride.h"
 #include "sound/beep.h"
 #include "stderrcapture.h"
 #include "testresources.h"
@@ -22,7 +23,9 @@ void BeepAbsentTest::triesOnlyOnce()
 {
     const QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    const platform::ScopedResourceFolderOverride resources(folder.path());
+    const platform::ScopedOverride resources(
+        platform::resourceFolderOverride(),
+        [path = QString(folder.path())] { return std::optional(path); });
 
     QVERIFY(!sound::beepLoaded());
     StderrCapture capture;

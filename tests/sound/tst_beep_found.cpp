@@ -1,6 +1,7 @@
 // One run, one load: the beep found on the first call is the beep for good.
 
 #include "platform/resources.h"
+#include "platform/scopedoverride.h"
 #include "sound/beep.h"
 #include "sound/sound.h"
 #include "testresources.h"
@@ -23,7 +24,9 @@ void BeepFoundTest::keepsTheSoundItLoadedFirst()
     QVERIFY(folder.isValid());
     const QString copy = folder.filePath(QStringLiteral("beep-02.mp3"));
     QVERIFY(QFile::copy(builtBeepPath(), copy));
-    const platform::ScopedResourceFolderOverride resources(folder.path());
+    const platform::ScopedOverride resources(
+        platform::resourceFolderOverride(),
+        [path = QString(folder.path())] { return std::optional(path); });
 
     QVERIFY(!sound::beepLoaded());
     sound::Sound *const first = sound::beep02();
@@ -35,7 +38,8 @@ void BeepFoundTest::keepsTheSoundItLoadedFirst()
     QVERIFY(QFile::remove(copy));
     QCOMPARE(sound::beep02(), first);
     // ...and so does the resource folder's.
-    const platform::ScopedResourceFolderOverride noResources(std::nullopt);
+    const platform::ScopedOverride noResources(platform::resourceFolderOverride(),
+                                               [] { return std::optional<QString>(); });
     QCOMPARE(sound::beep02(), first);
     QVERIFY(sound::beepLoaded());
 }

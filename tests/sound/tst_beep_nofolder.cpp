@@ -2,6 +2,7 @@
 // is looked for, then or later.
 
 #include "platform/resources.h"
+#include "platform/scopedoverride.h"
 #include "sound/beep.h"
 #include "stderrcapture.h"
 #include "testresources.h"
@@ -21,7 +22,8 @@ void BeepNoFolderTest::staysWithoutABeep()
 {
     StderrCapture capture;
     {
-        const platform::ScopedResourceFolderOverride noResources(std::nullopt);
+        const platform::ScopedOverride noResources(platform::resourceFolderOverride(),
+                                                   [] { return std::optional<QString>(); });
         QVERIFY(!sound::beepLoaded());
         QCOMPARE(sound::beep02(), nullptr);
         QVERIFY(sound::beepLoaded());

@@ -1,0 +1,7 @@
+#include "logging.h"
+
+namespace platform {
+
+Q_LOGGING_CATEGORY(lcEventsum, "eventsum", QtInfoMsg)
+
+} // namespace platform
