@@ -20,9 +20,9 @@ LogLayout::LogLayout()
     m_glyphs.measure(m_font);
 }
 
-void LogLayout::setText(const QString &text)
+void LogLayout::setText(QStringView text)
 {
-    m_text = text;
+    m_text.assign(text);
     if (m_wrapped)
         wrapAll();
 }
@@ -117,17 +117,18 @@ void LogLayout::wrapParagraph(qsizetype paragraph, qsizetype end)
 std::optional<qsizetype> LogLayout::quickLineEnd(qsizetype paragraph, qsizetype from,
                                                  qsizetype end) const
 {
-    const QChar *text = m_text.constData();
+    const LogText &text = m_text;
     const qint64 width = qint64(m_width) * 64;
     const auto slotAt = [&](qsizetype i) {
-        return i < end ? m_glyphs.slot(text[i].unicode()) : LogGlyphs::EndSlot;
+        return i < end ? m_glyphs.slot(text.at(i)) : LogGlyphs::EndSlot;
     };
 
     // A line that starts inside a word (broken anywhere) continues a number.
     bool continuesNumber = false;
-    if (from > paragraph && text[from - 1] != u' ') {
-        for (qsizetype i = from - 1; i >= std::max(paragraph, from - 32) && text[i] != u' '; --i) {
-            if (!text[i].isDigit() || text[i].unicode() > u'9')
+    if (from > paragraph && text.at(from - 1) != u' ') {
+        for (qsizetype i = from - 1; i >= std::max(paragraph, from - 32) && text.at(i) != u' ';
+             --i) {
+            if (text.at(i) < u'0' || text.at(i) > u'9')
                 return std::nullopt;
         }
         continuesNumber = true;
@@ -182,10 +183,10 @@ std::optional<qsizetype> LogLayout::quickLineEnd(qsizetype paragraph, qsizetype 
 
 std::optional<qsizetype> LogLayout::quickLineEndAnywhere(qsizetype from, qsizetype end) const
 {
-    const QChar *text = m_text.constData();
+    const LogText &text = m_text;
     const qint64 width = qint64(m_width) * 64;
     const auto slotAt = [&](qsizetype i) {
-        return i < end ? m_glyphs.slot(text[i].unicode()) : LogGlyphs::EndSlot;
+        return i < end ? m_glyphs.slot(text.at(i)) : LogGlyphs::EndSlot;
     };
 
     qint64 lineWidth = 0;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "logglyphs.h"
+#include "logtext.h"
 
 #include <QFont>
-#include <QString>
 #include <optional>
 #include <vector>
 
@@ -24,8 +24,8 @@ class LogLayout
 public:
     LogLayout();
 
-    const QString &text() const { return m_text; }
-    void setText(const QString &text);
+    const LogText &text() const { return m_text; }
+    void setText(QStringView text);
     void append(QStringView entry);
 
     // Wraps the whole text for this font and width (in pixels, what lines
@@ -52,7 +52,7 @@ private:
     std::optional<qsizetype> quickLineEndAnywhere(qsizetype from, qsizetype end) const;
     qsizetype shapedLines(qsizetype paragraph, qsizetype end);
 
-    QString m_text;
+    LogText m_text;
     QFont m_font;
     LogGlyphs m_glyphs;
     int m_width = -1;

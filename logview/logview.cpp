@@ -1,5 +1,6 @@
 #include "logview.h"
 
+#include "logmimedata.h"
 #include "logviewaccessible.h"
 
 #include <QAccessible>
@@ -40,10 +41,24 @@ LogView::LogView(QWidget *parent)
     viewport()->setAutoFillBackground(false);
 }
 
+LogView::~LogView()
+{
+    // The clipboard may outlive the view.
+    for (const QPointer<LogMimeData> &offered : m_offered) {
+        if (offered)
+            offered->keepOwnCopy();
+    }
+}
+
 void LogView::setText(const QString &text)
 {
     const bool atEnd = isAtEnd();
-    const QString previous = m_layout.text();
+    const QString previous = QAccessible::isActive() ? m_layout.text().toString() : QString();
+    for (const QPointer<LogMimeData> &offered : m_offered) {
+        if (offered)
+            offered->keepOwnCopy();
+    }
+    m_offered.clear();
     m_shapes.clear();
     m_layout.setText(text);
     changeSelection(0, 0);
@@ -61,7 +76,7 @@ void LogView::append(QStringView entry)
     if (entry.isEmpty())
         return;
     const bool atEnd = isAtEnd();
-    const qsizetype position = m_layout.text().size();
+    const qsizetype position = length();
     if (!m_layout.isWrapped()) {
         m_layout.append(entry); // wrapped once the view is shown
     } else {
@@ -94,7 +109,12 @@ void LogView::setBackgroundColour(const QColor &colour)
 
 QString LogView::selectedText() const
 {
-    return m_layout.text().mid(selectionStart(), selectionEnd() - selectionStart());
+    return textBetween(selectionStart(), selectionEnd());
+}
+
+QString LogView::textBetween(qsizetype start, qsizetype end) const
+{
+    return m_layout.text().mid(start, end - start);
 }
 
 void LogView::setSelection(qsizetype anchor, qsizetype position)
@@ -110,6 +130,11 @@ qsizetype LogView::lineCount() const
 qsizetype LogView::lineStart(qsizetype line) const
 {
     return wrapped().lineStart(line);
+}
+
+qsizetype LogView::lineAt(qsizetype position) const
+{
+    return wrapped().lineOf(position);
 }
 
 QRect LogView::characterRect(qsizetype position) const
@@ -162,12 +187,12 @@ QVariant LogView::inputMethodQuery(Qt::InputMethodQuery query) const
 void LogView::copy()
 {
     if (hasSelection())
-        QGuiApplication::clipboard()->setText(selectedText());
+        QGuiApplication::clipboard()->setMimeData(offerSelection());
 }
 
 void LogView::selectAll()
 {
-    changeSelection(0, m_layout.text().size());
+    changeSelection(0, length());
 }
 
 bool LogView::event(QEvent *event)
@@ -327,7 +352,7 @@ void LogView::contextMenuEvent(QContextMenuEvent *event)
     copyItem->setEnabled(hasSelection());
     QAction *selectAllItem = menu->addAction(tr("Alles auswählen"), this, &LogView::selectAll);
     selectAllItem->setShortcut(QKeySequence::SelectAll);
-    selectAllItem->setEnabled(!m_layout.text().isEmpty());
+    selectAllItem->setEnabled(length() > 0);
     menu->popup(event->globalPos());
 }
 
@@ -415,7 +440,7 @@ int LogView::lineTop(qsizetype line) const
 
 void LogView::changeSelection(qsizetype anchor, qsizetype position)
 {
-    const qsizetype size = m_layout.text().size();
+    const qsizetype size = length();
     anchor = std::clamp<qsizetype>(anchor, 0, size);
     position = std::clamp<qsizetype>(position, 0, size);
     if (anchor == m_anchor && position == m_cursor)
@@ -440,7 +465,7 @@ void LogView::changeSelection(qsizetype anchor, qsizetype position)
 
 void LogView::selectWordAt(qsizetype position)
 {
-    const QString &text = m_layout.text();
+    const LogText &text = m_layout.text();
     if (text.isEmpty())
         return;
     position = std::clamp<qsizetype>(position, 0, text.size());
@@ -462,11 +487,20 @@ void LogView::selectWordAt(qsizetype position)
 }
 
 // X11's selection buffer, which a middle click pastes elsewhere.
-void LogView::offerSelectionToSystem() const
+void LogView::offerSelectionToSystem()
 {
     QClipboard *clipboard = QGuiApplication::clipboard();
     if (hasSelection() && clipboard->supportsSelection())
-        clipboard->setText(selectedText(), QClipboard::Selection);
+        clipboard->setMimeData(offerSelection(), QClipboard::Selection);
+}
+
+// The clipboard owns what it is given; we only keep track of it.
+LogMimeData *LogView::offerSelection()
+{
+    std::erase_if(m_offered, [](const QPointer<LogMimeData> &offered) { return !offered; });
+    auto *offered = new LogMimeData(m_layout.text(), selectionStart(), selectionEnd());
+    m_offered.emplace_back(offered);
+    return offered;
 }
 
 } // namespace logview

@@ -5,9 +5,13 @@
 
 #include <QAbstractScrollArea>
 #include <QColor>
+#include <QPointer>
 #include <algorithm>
+#include <vector>
 
 namespace logview {
+
+class LogMimeData;
 
 // A read-only text area for a log that only grows: one paragraph to which
 // entries are appended, word-wrapped where a stock read-only QTextEdit of the
@@ -28,10 +32,15 @@ class LogView : public QAbstractScrollArea
 
 public:
     explicit LogView(QWidget *parent = nullptr);
+    ~LogView() override;
 
-    // The whole log. The result shares the view's storage: holding it while
-    // appending makes the next append copy the whole log once.
-    QString text() const { return m_layout.text(); }
+    // The whole log, as a copy made for the caller.
+    QString text() const { return m_layout.text().toString(); }
+    // The part of the log from `start` up to `end`, clipped to the log.
+    QString textBetween(qsizetype start, qsizetype end) const;
+    qsizetype length() const { return m_layout.text().size(); }
+    // The log as stored, for reading a character or a few without a copy.
+    const LogText &logText() const { return m_layout.text(); }
     // Replaces the log; an empty text clears it.
     void setText(const QString &text);
     void append(QStringView entry);
@@ -56,6 +65,8 @@ public:
     // The lines as wrapped for the current width.
     qsizetype lineCount() const;
     qsizetype lineStart(qsizetype line) const;
+    // The line that holds `position`; the end of the log is on the last one.
+    qsizetype lineAt(qsizetype position) const;
 
     // Geometry in viewport coordinates.
     QRect characterRect(qsizetype position) const;
@@ -96,7 +107,8 @@ private:
     int lineTop(qsizetype line) const;
     void changeSelection(qsizetype anchor, qsizetype position);
     void selectWordAt(qsizetype position);
-    void offerSelectionToSystem() const;
+    void offerSelectionToSystem();
+    LogMimeData *offerSelection();
 
     // Wrapping is done on demand, also from const queries.
     mutable LogLayout m_layout;
@@ -109,6 +121,8 @@ private:
     // Whether the selection shows: while focused, and while our own context
     // menu has taken the focus for a moment.
     bool m_showSelection = false;
+    // Clipboard data that still reads from this view's log.
+    std::vector<QPointer<LogMimeData>> m_offered;
 };
 
 } // namespace logview

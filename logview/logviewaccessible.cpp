@@ -1,6 +1,10 @@
 #include "logviewaccessible.h"
 
+#include "logtext.h"
 #include "logview.h"
+
+#include <QTextCursor>
+#include <QTextDocument>
 
 namespace logview {
 
@@ -94,45 +98,155 @@ void LogViewAccessible::setCursorPosition(int position)
 
 QString LogViewAccessible::text(int startOffset, int endOffset) const
 {
-    const QString all = view()->text();
+    const qsizetype size = view()->length();
     if (endOffset == -1) // assistive technology's "to the end"
-        endOffset = int(all.size());
-    if (startOffset < 0 || endOffset < startOffset || startOffset > all.size())
+        endOffset = int(size);
+    if (startOffset < 0 || endOffset < startOffset || startOffset > size)
         return QString();
-    return all.mid(startOffset, endOffset - startOffset);
+    return view()->textBetween(startOffset, endOffset);
 }
 
-// Lines are the view's wrapped lines, which the generic implementation
-// cannot know; it also would scan the whole log to find them.
+// Every boundary is found from the text around the offset, never by walking
+// the whole log (Qt's generic answer does that, and for sentence boundaries
+// at the end of a text it never returns). So each query costs the same
+// however long the log has grown.
+//
+// Offset -1 means the end of the log, as in Qt's generic answers. Characters
+// and words at or past the end are nothing, as in a stock text area; the end
+// of the log still lies on its last line.
 QString LogViewAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                         int *startOffset, int *endOffset) const
 {
-    if (boundaryType != QAccessible::LineBoundary)
-        return QAccessibleTextInterface::textAtOffset(offset, boundaryType, startOffset, endOffset);
-    const LogView *log = view();
-    const qsizetype size = log->text().size();
-    if (offset < 0 || offset > size) {
-        *startOffset = *endOffset = -1;
-        return QString();
+    return answer(spanAt(offset, boundaryType), startOffset, endOffset);
+}
+
+QString LogViewAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                            int *startOffset, int *endOffset) const
+{
+    const qsizetype size = view()->length();
+    const qsizetype at = offset == -1 ? size : offset;
+    if (at < 0 || at > size || boundaryType == QAccessible::NoBoundary)
+        return answer({}, startOffset, endOffset);
+    const Span here = at == size ? Span{size, size} : spanAt(at, boundaryType);
+    if (here.start <= 0)
+        return answer({}, startOffset, endOffset);
+    return answer(spanAt(here.start - 1, boundaryType), startOffset, endOffset);
+}
+
+QString LogViewAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                           int *startOffset, int *endOffset) const
+{
+    const qsizetype size = view()->length();
+    const qsizetype at = offset == -1 ? size : offset;
+    if (at < 0 || at >= size || boundaryType == QAccessible::NoBoundary)
+        return answer({}, startOffset, endOffset);
+    const Span here = spanAt(at, boundaryType);
+    // A span that does not move on (an empty word between two others) must
+    // not hand the same offset back, or a reader stepping on would stall.
+    const qsizetype next = std::max(here.end, at + 1);
+    if (next >= size)
+        return answer({}, startOffset, endOffset);
+    return answer(spanAt(next, boundaryType), startOffset, endOffset);
+}
+
+LogViewAccessible::Span LogViewAccessible::spanAt(qsizetype offset,
+                                                  QAccessible::TextBoundaryType boundaryType) const
+{
+    const qsizetype size = view()->length();
+    if (offset == -1)
+        offset = size;
+    if (offset < 0 || offset > size)
+        return {};
+    switch (boundaryType) {
+    case QAccessible::CharBoundary:
+    case QAccessible::WordBoundary:
+        return offset < size ? spanInWindow(offset, boundaryType) : Span{};
+    // A log has no full stops, and Qt's sentence rules would run on through
+    // the whole of it: here a sentence is a line, as the view wraps it,
+    // which is what a reader of the log sees as one piece of text.
+    case QAccessible::SentenceBoundary:
+    case QAccessible::LineBoundary:
+        return lineSpan(offset);
+    case QAccessible::ParagraphBoundary:
+        return paragraphSpan(offset);
+    case QAccessible::NoBoundary:
+        return {0, size};
     }
-    qsizetype line = 0;
-    for (qsizetype low = 0, high = log->lineCount() - 1; low <= high;) {
-        const qsizetype middle = (low + high) / 2;
-        if (log->lineStart(middle) <= offset) {
-            line = middle;
-            low = middle + 1;
-        } else {
-            high = middle - 1;
+    return {};
+}
+
+// Characters and words, found the way a stock text area finds them (with a
+// QTextCursor), in a window of text around the offset. The window's ends are
+// moved to just after a space where there is one near, so the words at its
+// edges are whole; only a word longer than the window is cut at its edge.
+LogViewAccessible::Span
+LogViewAccessible::spanInWindow(qsizetype offset, QAccessible::TextBoundaryType boundaryType) const
+{
+    constexpr qsizetype reach = 256;
+    constexpr qsizetype slack = 64;
+    const LogText &log = view()->logText();
+    const qsizetype size = log.size();
+    qsizetype from = std::max<qsizetype>(0, offset - reach);
+    for (qsizetype i = from; from > 0 && i < from + slack && i < offset; ++i) {
+        if (QChar(log.at(i)).isSpace()) {
+            from = i + 1;
+            break;
         }
     }
-    *startOffset = int(log->lineStart(line));
-    *endOffset = line + 1 < log->lineCount() ? int(log->lineStart(line + 1)) : int(size);
-    return text(*startOffset, *endOffset);
+    qsizetype to = std::min(size, offset + reach);
+    for (qsizetype i = to; to < size && i > to - slack && i > offset + 1; --i) {
+        if (QChar(log.at(i - 1)).isSpace()) {
+            to = i - 1;
+            break;
+        }
+    }
+
+    QTextDocument document;
+    document.setPlainText(log.mid(from, to - from));
+    QTextCursor cursor(&document);
+    cursor.setPosition(int(offset - from));
+    if (boundaryType == QAccessible::CharBoundary) {
+        const qsizetype start = cursor.position();
+        cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+        return {from + start, from + cursor.position()};
+    }
+    cursor.movePosition(QTextCursor::StartOfWord);
+    const qsizetype start = cursor.position();
+    cursor.movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
+    return {from + start, from + cursor.position()};
+}
+
+LogViewAccessible::Span LogViewAccessible::lineSpan(qsizetype offset) const
+{
+    const LogView *log = view();
+    const qsizetype line = log->lineAt(offset);
+    const qsizetype end = line + 1 < log->lineCount() ? log->lineStart(line + 1) : log->length();
+    return {log->lineStart(line), end};
+}
+
+// A paragraph runs between line breaks; a log without any is one paragraph,
+// so the answer is the whole log, however it is found.
+LogViewAccessible::Span LogViewAccessible::paragraphSpan(qsizetype offset) const
+{
+    const LogText &log = view()->logText();
+    const qsizetype start = log.lastIndexOf(u'\n', offset - 1) + 1;
+    qsizetype end = log.indexOf(u'\n', offset);
+    end = end < 0 ? log.size() : end + 1;
+    return {start, end};
+}
+
+QString LogViewAccessible::answer(Span span, int *startOffset, int *endOffset) const
+{
+    *startOffset = int(span.start);
+    *endOffset = int(span.end);
+    if (span.start < 0)
+        return QString();
+    return view()->textBetween(span.start, span.end);
 }
 
 int LogViewAccessible::characterCount() const
 {
-    return int(view()->text().size());
+    return int(view()->length());
 }
 
 QRect LogViewAccessible::characterRect(int offset) const

@@ -27,6 +27,10 @@ public:
     int cursorPosition() const override;
     void setCursorPosition(int position) override;
     QString text(int startOffset, int endOffset) const override;
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                             int *startOffset, int *endOffset) const override;
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                            int *startOffset, int *endOffset) const override;
     QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
                          int *endOffset) const override;
     int characterCount() const override;
@@ -36,7 +40,18 @@ public:
     QString attributes(int offset, int *startOffset, int *endOffset) const override;
 
 private:
+    struct Span
+    {
+        qsizetype start = -1;
+        qsizetype end = -1;
+    };
+
     LogView *view() const;
+    Span spanAt(qsizetype offset, QAccessible::TextBoundaryType boundaryType) const;
+    Span spanInWindow(qsizetype offset, QAccessible::TextBoundaryType boundaryType) const;
+    Span lineSpan(qsizetype offset) const;
+    Span paragraphSpan(qsizetype offset) const;
+    QString answer(Span span, int *startOffset, int *endOffset) const;
 };
 
 // Makes QAccessible use LogViewAccessible for every LogView; safe to call
