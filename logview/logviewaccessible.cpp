@@ -111,24 +111,22 @@ QString LogViewAccessible::text(int startOffset, int endOffset) const
 // at the end of a text it never returns). So each query costs the same
 // however long the log has grown.
 //
-// Offset -1 means the end of the log, as in Qt's generic answers. Characters
-// and words at or past the end are nothing, as in a stock text area; the end
-// of the log still lies on its last line.
+// Offset -1 means the end of the log, as in Qt's generic answers. At the end
+// there is an empty character and word, as in a stock text area, and the
+// end lies on the last line.
 QString LogViewAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                         int *startOffset, int *endOffset) const
 {
     return answer(spanAt(offset, boundaryType), startOffset, endOffset);
 }
 
+// Before and after step from the span at the offset, as a stock text area
+// does; before the first span there is nothing.
 QString LogViewAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                             int *startOffset, int *endOffset) const
 {
-    const qsizetype size = view()->length();
-    const qsizetype at = offset == -1 ? size : offset;
-    if (at < 0 || at > size || boundaryType == QAccessible::NoBoundary)
-        return answer({}, startOffset, endOffset);
-    const Span here = at == size ? Span{size, size} : spanAt(at, boundaryType);
-    if (here.start <= 0)
+    const Span here = spanAt(offset, boundaryType);
+    if (here.start <= 0 || boundaryType == QAccessible::NoBoundary)
         return answer({}, startOffset, endOffset);
     return answer(spanAt(here.start - 1, boundaryType), startOffset, endOffset);
 }
@@ -136,17 +134,16 @@ QString LogViewAccessible::textBeforeOffset(int offset, QAccessible::TextBoundar
 QString LogViewAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                            int *startOffset, int *endOffset) const
 {
-    const qsizetype size = view()->length();
-    const qsizetype at = offset == -1 ? size : offset;
-    if (at < 0 || at >= size || boundaryType == QAccessible::NoBoundary)
+    const Span here = spanAt(offset, boundaryType);
+    if (here.start < 0 || boundaryType == QAccessible::NoBoundary)
         return answer({}, startOffset, endOffset);
-    const Span here = spanAt(at, boundaryType);
-    // A span that does not move on (an empty word between two others) must
-    // not hand the same offset back, or a reader stepping on would stall.
-    const qsizetype next = std::max(here.end, at + 1);
-    if (next >= size)
+    // After the last line there is none; the end of the log lies on it,
+    // and answering it again would keep a reader that steps on in place.
+    const bool small =
+        boundaryType == QAccessible::CharBoundary || boundaryType == QAccessible::WordBoundary;
+    if (!small && here.end >= view()->length())
         return answer({}, startOffset, endOffset);
-    return answer(spanAt(next, boundaryType), startOffset, endOffset);
+    return answer(spanAt(here.end, boundaryType), startOffset, endOffset);
 }
 
 LogViewAccessible::Span LogViewAccessible::spanAt(qsizetype offset,
@@ -160,7 +157,7 @@ LogViewAccessible::Span LogViewAccessible::spanAt(qsizetype offset,
     switch (boundaryType) {
     case QAccessible::CharBoundary:
     case QAccessible::WordBoundary:
-        return offset < size ? spanInWindow(offset, boundaryType) : Span{};
+        return offset < size ? spanInWindow(offset, boundaryType) : Span{size, size};
     // A log has no full stops, and Qt's sentence rules would run on through
     // the whole of it: here a sentence is a line, as the view wraps it,
     // which is what a reader of the log sees as one piece of text.

@@ -107,6 +107,14 @@ private Q_SLOTS:
     void mouseSelects();
     void tabMovesFocusOn();
     void accessibleTextIsTheLog();
+    void boundariesAsStockTextEdit_data();
+    void boundariesAsStockTextEdit();
+    void sentenceIsTheLine();
+    void everyBoundaryAnswers_data();
+    void everyBoundaryAnswers();
+    void anyTextReadsBackExactly_data();
+    void anyTextReadsBackExactly();
+    void clipboardKeepsWhatWasCopied();
 };
 
 void LogViewTest::wrapsLikeTextLayout_data()
@@ -393,6 +401,273 @@ void LogViewTest::accessibleTextIsTheLog()
     text->selection(0, &start, &end);
     QCOMPARE(start, 0);
     QCOMPARE(end, log.size());
+}
+
+using Boundary = QAccessible::TextBoundaryType;
+
+struct Answer
+{
+    QString text;
+    int start = -1;
+    int end = -1;
+    bool operator==(const Answer &) const = default;
+};
+
+char *toString(const Answer &answer)
+{
+    return QTest::toString(
+        QStringLiteral("\"%1\" [%2, %3)").arg(answer.text).arg(answer.start).arg(answer.end));
+}
+
+enum class Ask { At, Before, After };
+
+Answer ask(QAccessibleTextInterface *text, Ask which, int offset, Boundary boundary)
+{
+    Answer answer;
+    switch (which) {
+    case Ask::At:
+        answer.text = text->textAtOffset(offset, boundary, &answer.start, &answer.end);
+        break;
+    case Ask::Before:
+        answer.text = text->textBeforeOffset(offset, boundary, &answer.start, &answer.end);
+        break;
+    case Ask::After:
+        answer.text = text->textAfterOffset(offset, boundary, &answer.start, &answer.end);
+        break;
+    }
+    return answer;
+}
+
+QAccessibleTextInterface *textInterfaceOf(QWidget *widget)
+{
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+    return accessible ? accessible->textInterface() : nullptr;
+}
+
+void LogViewTest::boundariesAsStockTextEdit_data()
+{
+    QTest::addColumn<QString>("log");
+    QTest::addColumn<Boundary>("boundary");
+    QTest::addColumn<int>("offset");
+
+    const QString digits = entries(1, 12).join(QString());
+    const QString words = QString::fromUtf8("Größe 12, über 3,4 x 5, Straße—ok, 7, ");
+    const struct
+    {
+        const char *name;
+        QString log;
+    } logs[] = {{"log", digits}, {"words", words}};
+    for (const auto &log : logs) {
+        const int middle = int(log.log.size() / 2);
+        const struct
+        {
+            const char *name;
+            int offset;
+        } offsets[] = {{"start", 0},
+                       {"second", 1},
+                       {"middle", middle},
+                       {"after middle", middle + 1},
+                       {"last", int(log.log.size()) - 1},
+                       {"end", int(log.log.size())}};
+        for (const auto &offset : offsets) {
+            QTest::addRow("%s, characters, %s", log.name, offset.name)
+                << log.log << QAccessible::CharBoundary << offset.offset;
+            QTest::addRow("%s, words, %s", log.name, offset.name)
+                << log.log << QAccessible::WordBoundary << offset.offset;
+        }
+    }
+}
+
+void LogViewTest::boundariesAsStockTextEdit()
+{
+    QFETCH(QString, log);
+    QFETCH(Boundary, boundary);
+    QFETCH(int, offset);
+
+    QTextEdit stock;
+    stock.setReadOnly(true);
+    prepare(stock);
+    stock.setPlainText(log);
+    LogView view;
+    prepare(view);
+    view.setText(log);
+    QAccessibleTextInterface *expected = textInterfaceOf(&stock);
+    QAccessibleTextInterface *actual = textInterfaceOf(&view);
+    QVERIFY(expected);
+    QVERIFY(actual);
+    QCOMPARE(ask(actual, Ask::At, offset, boundary), ask(expected, Ask::At, offset, boundary));
+    QCOMPARE(ask(actual, Ask::After, offset, boundary),
+             ask(expected, Ask::After, offset, boundary));
+    // Before the first word a stock text area asks its cursor for position
+    // -1 and answers the first word; here there is nothing before it.
+    if (ask(expected, Ask::At, offset, boundary).start > 0) {
+        QCOMPARE(ask(actual, Ask::Before, offset, boundary),
+                 ask(expected, Ask::Before, offset, boundary));
+    }
+}
+
+// A log has no full stops; its sentences are its lines.
+void LogViewTest::sentenceIsTheLine()
+{
+    LogView view;
+    prepare(view);
+    const QString log = entries(1, 300).join(QString());
+    view.setText(log);
+    QAccessibleTextInterface *text = textInterfaceOf(&view);
+    QVERIFY(text);
+    QVERIFY(view.lineCount() > 3);
+    for (const qsizetype line : {qsizetype(0), qsizetype(2), view.lineCount() - 1}) {
+        const qsizetype start = view.lineStart(line);
+        const qsizetype end = line + 1 < view.lineCount() ? view.lineStart(line + 1) : log.size();
+        const Answer expected{log.mid(start, end - start), int(start), int(end)};
+        QCOMPARE(ask(text, Ask::At, int(start + 1), QAccessible::SentenceBoundary), expected);
+        QCOMPARE(ask(text, Ask::At, int(start + 1), QAccessible::LineBoundary), expected);
+    }
+    const qsizetype lastStart = view.lineStart(view.lineCount() - 1);
+    QCOMPARE(ask(text, Ask::At, int(log.size()), QAccessible::SentenceBoundary).start, lastStart);
+    QCOMPARE(ask(text, Ask::At, -1, QAccessible::SentenceBoundary).start, lastStart);
+    const qsizetype thirdLine = view.lineStart(2);
+    QCOMPARE(ask(text, Ask::After, 0, QAccessible::SentenceBoundary).start, view.lineStart(1));
+    QCOMPARE(ask(text, Ask::Before, int(thirdLine), QAccessible::SentenceBoundary).start,
+             view.lineStart(1));
+}
+
+// Qt's generic answers never return for some of these; each must answer, and
+// with a piece of the log that lies where it says.
+void LogViewTest::everyBoundaryAnswers_data()
+{
+    QTest::addColumn<int>("entryCount");
+    QTest::addColumn<Boundary>("boundary");
+
+    const struct
+    {
+        const char *name;
+        Boundary boundary;
+    } boundaries[] = {{"characters", QAccessible::CharBoundary},
+                      {"words", QAccessible::WordBoundary},
+                      {"sentences", QAccessible::SentenceBoundary},
+                      {"paragraphs", QAccessible::ParagraphBoundary},
+                      {"lines", QAccessible::LineBoundary},
+                      {"no boundary", QAccessible::NoBoundary}};
+    for (const int entryCount : {0, 1, 100'000}) {
+        for (const auto &boundary : boundaries) {
+            QTest::addRow("%d entries, %s", entryCount, boundary.name)
+                << entryCount << boundary.boundary;
+        }
+    }
+}
+
+void LogViewTest::everyBoundaryAnswers()
+{
+    QFETCH(int, entryCount);
+    QFETCH(Boundary, boundary);
+
+    LogView view;
+    prepare(view);
+    const QString log = entries(1, entryCount).join(QString());
+    view.setText(log);
+    QAccessibleTextInterface *text = textInterfaceOf(&view);
+    QVERIFY(text);
+    const int size = int(log.size());
+    for (const int offset : {-1, 0, size / 2, size - 1, size, size + 1}) {
+        for (const Ask which : {Ask::At, Ask::Before, Ask::After}) {
+            const Answer answer = ask(text, which, offset, boundary);
+            const QByteArray where =
+                QByteArray::number(offset) + " (" + QByteArray::number(int(which)) + ")";
+            if (answer.start == -1) {
+                QVERIFY2(answer.end == -1 && answer.text.isEmpty(), where);
+                continue;
+            }
+            QVERIFY2(answer.start >= 0 && answer.start <= answer.end && answer.end <= size, where);
+            QVERIFY2(answer.text == log.mid(answer.start, answer.end - answer.start), where);
+            // A word asked for at a space is the one before it, as in a
+            // stock text area.
+            if (which == Ask::At && offset >= 0 && offset < size &&
+                boundary != QAccessible::WordBoundary)
+                QVERIFY2(answer.start <= offset &&
+                             (offset < answer.end || answer.start == answer.end),
+                         where);
+        }
+    }
+    if (size > 0 && boundary != QAccessible::NoBoundary &&
+        boundary != QAccessible::ParagraphBoundary) {
+        QVERIFY(ask(text, Ask::At, size / 2, boundary).end -
+                    ask(text, Ask::At, size / 2, boundary).start <
+                200);
+    }
+}
+
+// However the log is stored, it reads back as it was given: the view, its
+// selection, the clipboard and assistive technology all get the same text.
+void LogViewTest::anyTextReadsBackExactly_data()
+{
+    QTest::addColumn<QStringList>("pieces");
+
+    const QStringList log = entries(1, 400);
+    QTest::newRow("digits") << log;
+    QTest::newRow("latin-1") << (log + QStringList{QString::fromUtf8("Größe 1, über ÿ, ")});
+    QTest::newRow("wider than latin-1, first") << (QStringList{QString::fromUtf8("€ 5, ")} + log);
+    QTest::newRow("wider than latin-1, later")
+        << (log + QStringList{QString::fromUtf8("日本 7, 😀 8, שלום 9, ")} + entries(401, 50));
+}
+
+void LogViewTest::anyTextReadsBackExactly()
+{
+    QFETCH(QStringList, pieces);
+    const QString log = pieces.join(QString());
+
+    LogView view;
+    prepare(view);
+    for (const QString &piece : std::as_const(pieces))
+        view.append(piece);
+    QCOMPARE(view.text(), log);
+    QCOMPARE(view.length(), log.size());
+    QCOMPARE(view.textBetween(5, 105), log.mid(5, 100));
+
+    QAccessibleTextInterface *text = textInterfaceOf(&view);
+    QVERIFY(text);
+    QCOMPARE(text->characterCount(), log.size());
+    QCOMPARE(text->text(0, -1), log);
+    QCOMPARE(text->text(3, 40), log.mid(3, 37));
+    const int last = int(log.size()) - 3;
+    const Answer word = ask(text, Ask::At, last, QAccessible::WordBoundary);
+    QCOMPARE(word.text, log.mid(word.start, word.end - word.start));
+
+    view.setSelection(2, log.size() - 1);
+    QCOMPARE(view.selectedText(), log.mid(2, log.size() - 3));
+    QGuiApplication::clipboard()->clear();
+    view.copy();
+    QCOMPARE(QGuiApplication::clipboard()->text(), log.mid(2, log.size() - 3));
+    view.selectAll();
+    QCOMPARE(view.inputMethodQuery(Qt::ImCurrentSelection).toString(), log);
+}
+
+// The clipboard reads from the log only when pasted from; what was copied
+// stays what it was while the log grows, after it is replaced and after the
+// view is gone.
+void LogViewTest::clipboardKeepsWhatWasCopied()
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    const QString log = entries(1, 50).join(QString());
+    auto view = std::make_unique<LogView>();
+    prepare(*view);
+    view->setText(log);
+    view->setSelection(4, 20);
+    view->copy();
+    view->append(QStringLiteral("51, "));
+    QCOMPARE(clipboard->text(), log.mid(4, 16));
+
+    view->selectAll();
+    view->copy();
+    view->append(QStringLiteral("52, "));
+    QCOMPARE(clipboard->text(), log + QStringLiteral("51, "));
+    view->setText(QStringLiteral("1, "));
+    QCOMPARE(clipboard->text(), log + QStringLiteral("51, "));
+
+    view->selectAll();
+    view->copy();
+    view.reset();
+    QCOMPARE(clipboard->text(), QStringLiteral("1, "));
 }
 
 QTEST_MAIN(LogViewTest)
