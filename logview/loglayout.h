@@ -47,10 +47,12 @@ public:
 private:
     void wrapAll();
     void wrapFrom(qsizetype line);
+    qsizetype unsettledLine(qsizetype oldEnd) const;
     void wrapParagraph(qsizetype paragraph, qsizetype end);
     std::optional<qsizetype> quickLineEnd(qsizetype paragraph, qsizetype from, qsizetype end) const;
     std::optional<qsizetype> quickLineEndAnywhere(qsizetype from, qsizetype end) const;
     qsizetype shapedLines(qsizetype paragraph, qsizetype end);
+    bool startsLikeParagraph(qsizetype position, qsizetype paragraph) const;
 
     LogText m_text;
     QFont m_font;
@@ -60,6 +62,10 @@ private:
     std::vector<qsizetype> m_starts;
     // Where the paragraph holding the last line starts (after the last "\n").
     qsizetype m_lastParagraph = 0;
+    // Whether the text holds right-to-left characters.
+    bool m_rightToLeft = false;
+    // The last paragraph's direction, once it has a letter that sets one.
+    std::optional<Qt::LayoutDirection> m_direction;
 };
 
 } // namespace logview

@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QFontDatabase>
 #include <QLineEdit>
+#include <QRandomGenerator>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -99,6 +100,8 @@ class LogViewTest : public QObject
 private Q_SLOTS:
     void wrapsLikeTextLayout_data();
     void wrapsLikeTextLayout();
+    void appendedEqualsSetAtOnce_data();
+    void appendedEqualsSetAtOnce();
     void looksLikeStockTextEdit();
     void keepsEveryAppendedEntry();
     void setTextReplaces();
@@ -175,6 +178,99 @@ void LogViewTest::wrapsLikeTextLayout()
         appended.append(piece);
 
     const QList<qsizetype> expected = referenceLineStarts(text, logFont(), textWidthOf(whole));
+    QCOMPARE(lineStarts(whole), expected);
+    QCOMPARE(lineStarts(appended), expected);
+    QCOMPARE(appended.text(), text);
+}
+
+// Whichever way the text arrives, it wraps as one QTextLayout of the whole
+// paragraph would wrap it: in the fonts of the common desktops, at several
+// sizes and widths, for the kinds of text a line breaker treats apart. The
+// rows of log entries are wrapped from measured advances, the others by
+// QTextLayout a piece at a time.
+void LogViewTest::appendedEqualsSetAtOnce_data()
+{
+    QTest::addColumn<QFont>("font");
+    QTest::addColumn<int>("viewWidth");
+    QTest::addColumn<QStringList>("pieces");
+
+    const QString logEntries =
+        entries(1, 60).join(QString()) + entries(999'990, 30).join(QString());
+    const struct
+    {
+        const char *name;
+        QString text;
+    } kinds[] = {
+        {"log entries", logEntries},
+        {"letters", QStringLiteral("Ereignis eins, zwei und drei; Donaudampfschifffahrt "
+                                   "ohneLeerzeichenGanzLangesWortDasNichtPasst, ja. ")
+                        .repeated(3)},
+        {"slashes", QStringLiteral("5664, /78444, 12/34, /1/, 7//8, a/b, 90 /12, ").repeated(4)},
+        {"no-break spaces",
+         QString::fromUtf8("12,\u00a013,\u00a014, 15 \u00a0 16,\u00a0\u00a017, ").repeated(5)},
+        {"tabs", QStringLiteral("1,\t2, \t3,\t\t44444, 5\t, ").repeated(6)},
+        {"right-to-left", QString::fromUtf8("שלום 12, עולם 345, مرحبا 67, 8, ").repeated(4)},
+        {"CJK", QString::fromUtf8("日本語のテキスト12, 中文文本345, 한국어 6, ").repeated(4)},
+        {"emoji",
+         QString::fromUtf8("😀 1, 👍🏽2, 👨‍👩‍👧 34, 🇩🇪, ").repeated(5)},
+        {"found by chance",
+         QString::fromUtf8(
+             ")😀% .3,5664, /78444\t3).$(日本$,5664,  /👨‍👩‍👧/78444.abc-abc--) "
+             "-\t👨‍👩‍👧33, ,👨‍👩‍👧\t,  %abc") +
+             QString::fromUtf8(")/78444👨‍👩‍👧שלום3/78444, )3שלום5664, $, \t/ "
+                               "/😀-👨‍👩‍👧")},
+        {"mixed", logEntries.left(200) + QString::fromUtf8("Größe/1,5 \u00a0 9 ") +
+                      logEntries.mid(200, 100)},
+    };
+    const struct
+    {
+        const char *family;
+        int points;
+        bool bold;
+    } fonts[] = {{"DejaVu Sans", 9, false}, {"Noto Sans", 10, false}, {"Cantarell", 11, false},
+                 {"DejaVu Sans", 12, true}, {"Noto Sans", 12, true},  {"Cantarell", 12, true}};
+    QRandomGenerator cuts(20261213);
+    for (const auto &kind : kinds) {
+        // Pieces of one to seven characters; a log's entries are ", "-ended.
+        QStringList pieces;
+        for (qsizetype at = 0; at < kind.text.size();) {
+            const qsizetype length = cuts.bounded(1, 8);
+            pieces.append(kind.text.mid(at, length));
+            at += length;
+        }
+        for (const auto &font : fonts) {
+            QFont qfont(QString::fromLatin1(font.family), font.points);
+            qfont.setBold(font.bold);
+            for (const int viewWidth : {60, 75, 140, 600}) {
+                QTest::addRow("%s, %s %d%s, %d px", kind.name, font.family, font.points,
+                              font.bold ? " bold" : "", viewWidth)
+                    << qfont << viewWidth << pieces;
+            }
+        }
+    }
+}
+
+void LogViewTest::appendedEqualsSetAtOnce()
+{
+    QFETCH(QFont, font);
+    QFETCH(int, viewWidth);
+    QFETCH(QStringList, pieces);
+    const QString text = pieces.join(QString());
+    QVERIFY(QFontInfo(font).family() == font.family());
+
+    LogView whole;
+    LogView appended;
+    for (LogView *view : {&whole, &appended}) {
+        view->setFont(font);
+        view->resize(viewWidth, 136);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+    }
+    whole.setText(text);
+    for (const QString &piece : std::as_const(pieces))
+        appended.append(piece);
+
+    const QList<qsizetype> expected = referenceLineStarts(text, font, textWidthOf(whole));
     QCOMPARE(lineStarts(whole), expected);
     QCOMPARE(lineStarts(appended), expected);
     QCOMPARE(appended.text(), text);
