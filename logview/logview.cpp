@@ -12,6 +12,10 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace logview {
 
 namespace {
@@ -24,11 +28,25 @@ bool isWordCharacter(QChar c)
     return c.isLetterOrNumber() || c.isMark() || c == u'_';
 }
 
+// The whole log is copied now and then for a moment: for a paste, for a
+// screen reader that reads it all. With glibc's default, freeing the first
+// such copy raises the size from which blocks are mapped on their own, so
+// every later copy lands in the heap and its memory stays with the process
+// after it is freed. A fixed threshold gives big blocks back at once.
+void returnBigBlocksWhenFreed()
+{
+#ifdef __GLIBC__
+    static const bool done = [] { return mallopt(M_MMAP_THRESHOLD, 1024 * 1024) == 1; }();
+    Q_UNUSED(done);
+#endif
+}
+
 } // namespace
 
 LogView::LogView(QWidget *parent)
     : QAbstractScrollArea(parent)
 {
+    returnBigBlocksWhenFreed();
     registerLogViewAccessibility();
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
