@@ -25,6 +25,11 @@ class LogMimeData;
 //
 // It follows new entries while scrolled to the end and otherwise stays where
 // the user put it.
+//
+// A log of digits, commas and spaces is kept one byte per character. Copy and
+// the selection offer a stretch of the log that becomes text only when it is
+// pasted, and assistive technology gets its answers from the text around the
+// offset it asks about, so reading a long log leaves no copy of it behind.
 class LogView : public QAbstractScrollArea
 {
     Q_OBJECT
