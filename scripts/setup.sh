@@ -7,6 +7,7 @@ packages=(
     # build
     build-essential cmake pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libmpg123-dev libgl-dev
+    libpulse-dev
     # run: a font, and the sound server the beep plays through
     fonts-dejavu-core libqt6svg6 pulseaudio pulseaudio-utils
 )

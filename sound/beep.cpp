@@ -1,5 +1,6 @@
 #include "beep.h"
 
+#include "platform/logging.h"
 #include "platform/resources.h"
 #include "sound/sound.h"
 
@@ -20,9 +21,13 @@ Sound *beep02()
         return permaSound.get();
     // Set before anything can fail: a beep that failed once is not tried on every tick.
     loaded = true;
-    const auto folder = platform::resourceFolder();
-    if (!folder)
+    QString whyNot;
+    const auto folder = platform::resourceFolder(&whyNot);
+    if (!folder) {
+        qCWarning(platform::lcEventsum, "cannot load the sound %s: %s",
+                  qPrintable(QStringLiteral("beep-02.mp3")), qPrintable(whyNot));
         return nullptr;
+    }
     permaSound = sound::loadSound(*folder, QStringLiteral("beep-02.mp3"));
     return permaSound.get();
 }

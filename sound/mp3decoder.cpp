@@ -50,9 +50,15 @@ bool configure(mpg123_handle *handle)
     return true;
 }
 
+QString tooLong(qint64 maximumUSecs)
+{
+    return QStringLiteral("its audio is too long for a beep (more than %1 s)")
+        .arg(double(maximumUSecs) / 1e6);
+}
+
 } // namespace
 
-DecodeResult decodeMp3(const QByteArray &data)
+DecodeResult decodeMp3(const QByteArray &data, qint64 maximumUSecs)
 {
     int code = MPG123_OK;
     const Handle handle(mpg123_new(nullptr, &code));
@@ -66,6 +72,10 @@ DecodeResult decodeMp3(const QByteArray &data)
     // The feed reader works on the bytes already read, so the file is opened
     // only once and nothing here touches the file system.
     code = mpg123_open_feed(handle.get());
+    // Lets the decoder tell the length from the first frame and the size,
+    // before decoding the rest.
+    if (code == MPG123_OK)
+        code = mpg123_set_filesize(handle.get(), off_t(data.size()));
     if (code == MPG123_OK)
         code = mpg123_feed(handle.get(), reinterpret_cast<const unsigned char *>(data.constData()),
                            size_t(data.size()));
@@ -74,11 +84,14 @@ DecodeResult decodeMp3(const QByteArray &data)
 
     DecodedAudio audio;
     QString breakOff;
+    qint64 maximumBytes = 0;
     std::array<unsigned char, 16384> chunk{};
     for (;;) {
         size_t produced = 0;
         code = mpg123_read(handle.get(), chunk.data(), chunk.size(), &produced);
         audio.pcm.append(reinterpret_cast<const char *>(chunk.data()), qsizetype(produced));
+        if (maximumBytes > 0 && audio.pcm.size() > maximumBytes)
+            return failed(tooLong(maximumUSecs));
         if (code == MPG123_OK)
             continue;
         if (code == MPG123_NEW_FORMAT) {
@@ -93,6 +106,12 @@ DecodeResult decodeMp3(const QByteArray &data)
                 break;
             audio.sampleRate = int(rate);
             audio.channelCount = channels;
+            maximumBytes = maximumUSecs * rate / 1'000'000 * channels * 2;
+            // An estimate from the bit rate where no header gives the length;
+            // a little over the bound passes here and is caught above.
+            const off_t samples = mpg123_length(handle.get());
+            if (samples > 0 && qint64(samples) * 1'000'000 / rate > maximumUSecs)
+                return failed(tooLong(maximumUSecs));
             continue;
         }
         // All bytes are fed at once, so "need more" means the data has ended.

@@ -23,7 +23,9 @@ struct DecodeResult
 
 // Decodes a whole MP3 held in memory. Data that is not MPEG audio is refused;
 // a stream that breaks off or turns to garbage keeps what came before the break,
-// provided that is more than a few milliseconds.
-DecodeResult decodeMp3(const QByteArray &data);
+// provided that is more than a few milliseconds. Audio longer than
+// `maximumUSecs` is refused as soon as that shows: from the stream's own
+// length where its headers tell it, else once that much has been decoded.
+DecodeResult decodeMp3(const QByteArray &data, qint64 maximumUSecs);
 
 } // namespace sound::detail

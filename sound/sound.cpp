@@ -2,12 +2,12 @@
 
 #include "mp3decoder.h"
 #include "platform/exceptions.h"
+#include "platform/logging.h"
+#include "platform/resources.h"
 #include "soundplayer.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <cstdio>
 #include <exception>
 #include <optional>
 #include <utility>
@@ -16,33 +16,27 @@ namespace sound {
 
 namespace {
 
-QAudioFormat formatOf(const detail::DecodedAudio &audio)
-{
-    QAudioFormat format;
-    format.setSampleRate(audio.sampleRate);
-    format.setChannelCount(audio.channelCount);
-    format.setSampleFormat(QAudioFormat::Int16);
-    return format;
-}
-
 // Why `path` holds no sound, or nothing when `audio` got it.
 std::optional<QString> readAndDecode(const QString &path,
                                      std::optional<detail::DecodedAudio> &audio)
 {
-    const QFileInfo info(path); // exists() and isFile() follow links
-    if (!info.exists())
-        return QStringLiteral("the file does not exist");
-    if (!info.isFile())
-        return QStringLiteral("it is not a file");
+    if (const auto problem = platform::whyNotReadable(path, platform::ItemKind::File))
+        return QStringLiteral("the file ") + *problem;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("the file cannot be read (%1)").arg(file.errorString());
-    const QByteArray data = file.readAll();
+    // The size is checked on what is read, not on what the folder says, so a
+    // file that grows meanwhile is still refused without being read whole.
+    const QByteArray data = file.read(maximumFileBytes + 1);
     if (file.error() != QFileDevice::NoError)
         return QStringLiteral("the file cannot be read (%1)").arg(file.errorString());
+    if (data.size() > maximumFileBytes || file.size() > maximumFileBytes)
+        return QStringLiteral("the file is too big for a beep (%1 bytes, at most %2)")
+            .arg(qMax(file.size(), qint64(data.size())))
+            .arg(maximumFileBytes);
     if (data.isEmpty())
         return QStringLiteral("the file is empty");
-    detail::DecodeResult result = detail::decodeMp3(data);
+    detail::DecodeResult result = detail::decodeMp3(data, maximumDurationUSecs);
     if (!result.audio)
         return result.failure;
     audio = std::move(result.audio);
@@ -51,15 +45,15 @@ std::optional<QString> readAndDecode(const QString &path,
 
 } // namespace
 
-Sound::Sound(QByteArray pcm, const QAudioFormat &format)
+Sound::Sound(QByteArray pcm, int sampleRate, int channelCount)
     : m_pcm(std::move(pcm))
-    , m_format(format)
+    , m_sampleRate(sampleRate)
+    , m_channelCount(channelCount)
     , m_durationUSecs(0)
 {
-    // QAudioFormat::durationForBytes() takes a 32-bit count; long sounds would overflow it.
-    const qint64 frameBytes = format.bytesPerFrame();
-    if (frameBytes > 0 && format.sampleRate() > 0)
-        m_durationUSecs = m_pcm.size() / frameBytes * 1'000'000 / format.sampleRate();
+    const qint64 frameBytes = qint64(channelCount) * 2;
+    if (frameBytes > 0 && sampleRate > 0)
+        m_durationUSecs = m_pcm.size() / frameBytes * 1'000'000 / sampleRate;
 }
 
 std::unique_ptr<Sound> loadSound(const QString &folder, const QString &fileName)
@@ -75,12 +69,11 @@ std::unique_ptr<Sound> loadSound(const QString &folder, const QString &fileName)
         failure = QString::fromLocal8Bit(e.what());
     }
     if (failure) {
-        std::fprintf(stderr, "eventsum: cannot load the sound %s: %s\n",
-                     qPrintable(QDir::toNativeSeparators(path)), qPrintable(*failure));
-        std::fflush(stderr);
+        qCWarning(platform::lcEventsum, "cannot load the sound %s: %s",
+                  qPrintable(QDir::toNativeSeparators(path)), qPrintable(*failure));
         return nullptr;
     }
-    return std::make_unique<Sound>(std::move(audio->pcm), formatOf(*audio));
+    return std::make_unique<Sound>(std::move(audio->pcm), audio->sampleRate, audio->channelCount);
 }
 
 PlayObserver &playOverride()

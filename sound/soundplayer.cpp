@@ -1,114 +1,83 @@
 #include "soundplayer.h"
 
+#include "audiooutput.h"
+#include "platform/logging.h"
+#include "platform/resources.h"
 #include "sound.h"
 
-#include <QAudioDevice>
-#include <QAudioSink>
-#include <QBuffer>
 #include <QCoreApplication>
-#include <QMediaDevices>
-#include <QPointer>
-#include <cstdio>
+#include <QDir>
+#include <QPluginLoader>
+#include <memory>
 
 namespace sound::detail {
 
 namespace {
 
-// QAudioSink goes idle while the server still holds about 110 ms of the sound;
-// stopping then cuts the end off. The stream is kept until the server reports
-// the whole sound played, and a little longer for the last buffer to drain.
-constexpr qint64 drainMarginMs = 40;
-// A server that stops answering never reports that; the stream is given up then.
-constexpr qint64 giveUpAfterMs = 2000;
-constexpr int pollIntervalMs = 20;
-
-void warnSilentOnce(const char *reason)
+void warnSilent(const QString &reason)
 {
-    static bool warned = false;
-    if (warned)
-        return;
-    warned = true;
-    std::fprintf(stderr, "eventsum: no sound will be heard: %s\n", reason);
-    std::fflush(stderr);
+    qCWarning(platform::lcEventsum, "no sound will be heard: %s", qPrintable(reason));
+}
+
+std::unique_ptr<AudioOutput> openOutput()
+{
+    if (!QCoreApplication::instance()) {
+        warnSilent(QStringLiteral("there is no application object to play it"));
+        return nullptr;
+    }
+    const QString path = audioModulePath();
+    const QString shown = QDir::toNativeSeparators(path);
+    if (const auto problem = platform::whyNotReadable(path, platform::ItemKind::File)) {
+        warnSilent(QStringLiteral("the audio module %1 %2").arg(shown, *problem));
+        return nullptr;
+    }
+    // The loader is let go of, but the module stays loaded for the run:
+    // the output made from it lives until the program ends.
+    QPluginLoader loader(path);
+    QObject *const root = loader.instance();
+    if (!root) {
+        warnSilent(QStringLiteral("the audio module %1 cannot be loaded (%2)")
+                       .arg(shown, loader.errorString()));
+        return nullptr;
+    }
+    auto *const module = qobject_cast<AudioModule *>(root);
+    if (!module) {
+        warnSilent(QStringLiteral("%1 is not this program's audio module").arg(shown));
+        return nullptr;
+    }
+    return module->createOutput([](const QString &reason) {
+        qCWarning(platform::lcEventsum, "no sound: %s", qPrintable(reason));
+    });
 }
 
 } // namespace
 
-SoundPlayer::SoundPlayer(QObject *parent)
-    : QObject(parent)
+ModulePathFunction &audioModuleOverride()
 {
-    m_poll.setInterval(pollIntervalMs);
-    connect(&m_poll, &QTimer::timeout, this, &SoundPlayer::checkFinished);
-    // Streams end while the event loop still runs, not in the middle of the
-    // application object's destruction.
-    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
-            &SoundPlayer::release);
+    static ModulePathFunction override;
+    return override;
 }
 
-SoundPlayer::~SoundPlayer()
+QString audioModulePath()
 {
-    release();
-}
-
-void SoundPlayer::play(const Sound &sound)
-{
-    // Without a device Qt would make a sink that never changes state.
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    if (device.isNull()) {
-        warnSilentOnce("there is no audio output device");
-        return;
-    }
-    release();
-    m_source = new QBuffer(this);
-    m_source->setData(sound.pcm()); // shares the bytes, so the sound may go while it plays
-    m_source->open(QIODevice::ReadOnly);
-    m_sink = new QAudioSink(device, sound.format(), this);
-    m_soundUSecs = sound.durationUSecs();
-    m_sinceStart.start();
-    m_sinceHeardAll.invalidate();
-    m_sink->start(m_source);
-    m_poll.start();
-}
-
-void SoundPlayer::checkFinished()
-{
-    if (!m_sink) {
-        m_poll.stop();
-        return;
-    }
-    const bool failed =
-        m_sink->state() == QAudio::StoppedState && m_sink->error() != QAudio::NoError;
-    if (!m_sinceHeardAll.isValid() && m_sink->processedUSecs() >= m_soundUSecs)
-        m_sinceHeardAll.start();
-    const bool drained = m_sinceHeardAll.isValid() && m_sinceHeardAll.elapsed() >= drainMarginMs;
-    if (failed || drained || m_sinceStart.elapsed() >= m_soundUSecs / 1000 + giveUpAfterMs)
-        release();
-}
-
-void SoundPlayer::release()
-{
-    m_poll.stop();
-    if (m_sink) {
-        m_sink->stop();
-        delete m_sink;
-        m_sink = nullptr;
-    }
-    delete m_source;
-    m_source = nullptr;
+    if (const auto &override = audioModuleOverride())
+        return override();
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + u'/' +
+                           QStringLiteral(EVENTSUM_AUDIO_MODULE_FROM_BIN));
 }
 
 void playThroughSharedPlayer(const Sound &sound)
 {
-    static QPointer<SoundPlayer> player;
-    if (!player) {
-        QCoreApplication *application = QCoreApplication::instance();
-        if (!application) {
-            warnSilentOnce("there is no application object to play it");
-            return;
-        }
-        player = new SoundPlayer(application);
+    // Opened once per run, at the first sound: a run that never beeps never
+    // loads the sound server's libraries.
+    static bool opened = false;
+    static std::unique_ptr<AudioOutput> output;
+    if (!opened) {
+        opened = true;
+        output = openOutput();
     }
-    player->play(sound);
+    if (output)
+        output->play(sound.pcm(), sound.sampleRate(), sound.channelCount());
 }
 
 } // namespace sound::detail

@@ -1,11 +1,7 @@
 #pragma once
 
-#include <QElapsedTimer>
-#include <QObject>
-#include <QTimer>
-
-class QAudioSink;
-class QBuffer;
+#include <QString>
+#include <functional>
 
 namespace sound {
 
@@ -13,33 +9,20 @@ class Sound;
 
 namespace detail {
 
-// Plays one sound at a time from memory. A new sound replaces the one still
-// playing, so output streams never pile up.
-class SoundPlayer : public QObject
-{
-    Q_OBJECT
-
-public:
-    explicit SoundPlayer(QObject *parent);
-    ~SoundPlayer() override;
-
-    void play(const Sound &sound);
-
-private:
-    void checkFinished();
-    void release();
-
-    QAudioSink *m_sink = nullptr;
-    QBuffer *m_source = nullptr;
-    qint64 m_soundUSecs = 0;
-    QElapsedTimer m_sinceStart;
-    QElapsedTimer m_sinceHeardAll;
-    QTimer m_poll;
-};
-
-// The run's one player, made on first use as a child of the application
-// object, so it and its output stream go before the application does.
+// Hands `sound` to the run's one audio output, opening the audio module the
+// first time. A module that is missing or broken is said once, and the run
+// stays silent.
 void playThroughSharedPlayer(const Sound &sound);
+
+// The audio module's file: beside the executable's folder, in the library
+// folder the build and the installation share.
+QString audioModulePath();
+
+using ModulePathFunction = std::function<QString()>;
+
+// While this holds a function, the module is looked for where it says.
+// Tests only, through a ScopedOverride.
+ModulePathFunction &audioModuleOverride();
 
 } // namespace detail
 

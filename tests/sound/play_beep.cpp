@@ -1,4 +1,5 @@
-// Plays the program's beep once through the default audio output, keeps the
+// Plays the program's beep once through the default audio output, loading
+// the audio module only then, as the program does, keeps the
 // event loop running long enough for it to be heard, and exits with 0. The
 // script around it records and judges what came out.
 //
@@ -9,6 +10,7 @@
 #include "sound/sound.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTimer>
 #include <cstdio>
 
@@ -35,6 +37,14 @@ int main(int argc, char **argv)
         }
     }
 
+    // The sound server's libraries are to come with the first sound, so the
+    // beep heard here is one whose audio stack was loaded late.
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly) || maps.readAll().contains("libpulse")) {
+        std::fputs("play_beep: the sound server's library was loaded before the first sound\n",
+                   stderr);
+        return 2;
+    }
     sound::playSound(beep.get());
     if (restartAfterMs >= 0)
         QTimer::singleShot(restartAfterMs, &application, [&beep] { sound::playSound(beep.get()); });

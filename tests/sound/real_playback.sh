@@ -126,7 +126,9 @@ within "$peak" 0.35 0.6 || fail "expected one beep at a time (peak near 0.5), he
 
 echo "== the stream goes once the beep is over"
 # play_beep quits 800 ms after it starts the beep; its stream must be gone well
-# before that, not just when the program ends.
+# before that, not just when the program ends. The server reports the end once
+# the last sample has played (the recordings above show the beep whole), so the
+# stream may go as soon as the beep's length after it was seen to open.
 "$play_beep" &
 player_pid=$!
 appeared='' went=''
@@ -146,7 +148,7 @@ player_pid=''
 [[ -n $appeared && -n $went ]] || fail "the beep's stream was not seen to come and go"
 kept=$(awk -v a="$appeared" -v w="$went" 'BEGIN { printf "%.3f", w - a }')
 echo "stream kept for $kept s"
-within "$kept" 0.25 0.65 || fail "expected the stream to be let go 0.25-0.65 s after it opened"
+within "$kept" 0.20 0.65 || fail "expected the stream to be let go 0.20-0.65 s after it opened"
 
 echo "== no sound server"
 output=$(PULSE_SERVER=unix:/nonexistent/socket timeout 10 "$play_beep" 2>&1)

@@ -1,5 +1,5 @@
+#include "platform/logging.h"
 #include "sound/sound.h"
-#include "stderrcapture.h"
 #include "testresources.h"
 
 #include <QFile>
@@ -11,18 +11,14 @@
 
 namespace {
 
-enum class Setup { Missing, DanglingLink, Folder, File };
+enum class Setup { Missing, DanglingLink, Loop, Folder, File, Sparse };
 
-QByteArray readAll(const QString &path)
+// The one message loadSound() gives for `path`, with `reason` in it.
+QRegularExpression messageAbout(const QString &path, const QString &reason)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &contents)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size();
+    return QRegularExpression(
+        QStringLiteral("^cannot load the sound %1: .*%2")
+            .arg(QRegularExpression::escape(path), QRegularExpression::escape(reason)));
 }
 
 QByteArray randomBytes(qsizetype count)
@@ -76,22 +72,27 @@ class LoadSoundTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void init();
     void decodesOurBeep();
     void refusesWhatIsNoSound_data();
     void refusesWhatIsNoSound();
+    void keepsASoundWithinTheBounds();
     void followsALink();
     void keepsWhatATruncatedFileHolds();
 };
 
+void LoadSoundTest::init()
+{
+    // Every message of ours must be one a test expects.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+}
+
 void LoadSoundTest::decodesOurBeep()
 {
-    StderrCapture capture;
     const auto beep = sound::loadSound(builtResourceFolder(), QStringLiteral("beep-02.mp3"));
-    QVERIFY(capture.finish().isEmpty());
     QVERIFY(beep);
-    QCOMPARE(beep->format().sampleRate(), 44100);
-    QCOMPARE(beep->format().channelCount(), 1);
-    QCOMPARE(beep->format().sampleFormat(), QAudioFormat::Int16);
+    QCOMPARE(beep->sampleRate(), 44100);
+    QCOMPARE(beep->channelCount(), 1);
     QVERIFY2(beep->durationUSecs() >= 240'000 && beep->durationUSecs() <= 270'000,
              qPrintable(QString::number(beep->durationUSecs())));
     QCOMPARE(beep->pcm().size(), beep->durationUSecs() * 44100 / 1'000'000 * 2);
@@ -119,8 +120,10 @@ void LoadSoundTest::refusesWhatIsNoSound_data()
 
     const QString noAudio = QStringLiteral("MP3 audio");
     QTest::newRow("missing") << Setup::Missing << QByteArray() << QStringLiteral("does not exist");
-    QTest::newRow("link to nothing")
-        << Setup::DanglingLink << QByteArray() << QStringLiteral("does not exist");
+    QTest::newRow("link to nothing") << Setup::DanglingLink << QByteArray()
+                                     << QStringLiteral("link to something that does not exist");
+    QTest::newRow("loop of links")
+        << Setup::Loop << QByteArray() << QStringLiteral("loop of symbolic links");
     QTest::newRow("folder") << Setup::Folder << QByteArray() << QStringLiteral("not a file");
     QTest::newRow("empty") << Setup::File << QByteArray() << QStringLiteral("empty");
     QTest::newRow("text") << Setup::File
@@ -129,6 +132,12 @@ void LoadSoundTest::refusesWhatIsNoSound_data()
     QTest::newRow("random bytes") << Setup::File << randomBytes(64 * 1024) << noAudio;
     QTest::newRow("zeros") << Setup::File << QByteArray(4096, '\0') << noAudio;
     QTest::newRow("WAV renamed") << Setup::File << waveFile() << noAudio;
+    // Refused before being read, let alone decoded.
+    QTest::newRow("4 GiB") << Setup::Sparse << QByteArray() << QStringLiteral("too big");
+    QTest::newRow("just over 2 MiB") << Setup::File << QByteArray(sound::maximumFileBytes + 1, '\0')
+                                     << QStringLiteral("too big");
+    QTest::newRow("over 10 s of audio")
+        << Setup::File << longBeepsMp3() << QStringLiteral("too long");
 }
 
 void LoadSoundTest::refusesWhatIsNoSound()
@@ -146,6 +155,12 @@ void LoadSoundTest::refusesWhatIsNoSound()
     case Setup::DanglingLink:
         QVERIFY(QFile::link(folder.filePath(QStringLiteral("gone.mp3")), path));
         break;
+    case Setup::Loop:
+        QVERIFY(QFile::link(path, path));
+        break;
+    case Setup::Sparse:
+        QVERIFY(writeSparseFile(path, 4LL << 30));
+        break;
     case Setup::Folder:
         QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("beep-02.mp3")));
         break;
@@ -154,19 +169,31 @@ void LoadSoundTest::refusesWhatIsNoSound()
         break;
     }
 
-    StderrCapture capture;
+    QTest::ignoreMessage(QtWarningMsg, messageAbout(path, reason));
     std::unique_ptr<sound::Sound> sound;
     try {
         sound = sound::loadSound(folder.path(), QStringLiteral("beep-02.mp3"));
     } catch (...) {
         QFAIL("an exception left loadSound");
     }
-    const QStringList lines = capture.finish();
-
     QVERIFY(!sound);
-    QCOMPARE(lines.size(), 1);
-    QVERIFY2(lines.first().contains(path), qPrintable(lines.first()));
-    QVERIFY2(lines.first().contains(reason), qPrintable(lines.first()));
+}
+
+void LoadSoundTest::keepsASoundWithinTheBounds()
+{
+    const QByteArray beep = readAll(builtBeepPath());
+    const QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    // Some 8 s of audio, within the bound on length.
+    QVERIFY(writeFile(folder.filePath(QStringLiteral("long.mp3")), beep.repeated(28)));
+    const auto single = sound::loadSound(builtResourceFolder(), QStringLiteral("beep-02.mp3"));
+    const auto repeated = sound::loadSound(folder.path(), QStringLiteral("long.mp3"));
+    QVERIFY(single);
+    QVERIFY(repeated);
+    QVERIFY2(repeated->durationUSecs() > 6'000'000 &&
+                 repeated->durationUSecs() <= sound::maximumDurationUSecs,
+             qPrintable(QString::number(repeated->durationUSecs())));
+    QVERIFY(repeated->pcm().startsWith(single->pcm()));
 }
 
 void LoadSoundTest::followsALink()
@@ -190,9 +217,7 @@ void LoadSoundTest::keepsWhatATruncatedFileHolds()
     QVERIFY(folder.isValid());
     QVERIFY(writeFile(folder.filePath(QStringLiteral("cut.mp3")), whole.left(whole.size() / 2)));
 
-    StderrCapture capture;
     const auto cut = sound::loadSound(folder.path(), QStringLiteral("cut.mp3"));
-    QVERIFY(capture.finish().isEmpty());
     const auto full = sound::loadSound(builtResourceFolder(), QStringLiteral("beep-02.mp3"));
     QVERIFY(cut);
     QVERIFY(full);

@@ -1,0 +1,287 @@
+#include "pulseoutput.h"
+
+#include <sys/time.h>
+#include <utility>
+
+namespace sound {
+
+namespace {
+
+// How long the server has to open a stream for a sound. A sound that comes
+// later than this is no use as a beep; it is dropped.
+constexpr pa_usec_t answerTimeoutUSecs = 500'000;
+// A stream that plays reports its end; one that does not within this margin
+// after its sound's length belongs to a server that stopped answering.
+constexpr pa_usec_t endTimeoutUSecs = 2'000'000;
+// Small enough that a beep starts at once, large enough not to break up.
+constexpr pa_usec_t targetLatencyUSecs = 50'000;
+
+QString errorText(pa_context *context)
+{
+    const int error = context ? pa_context_errno(context) : PA_ERR_UNKNOWN;
+    if (error == PA_ERR_NOENTITY)
+        return QStringLiteral("there is no audio output device");
+    return QString::fromUtf8(pa_strerror(error));
+}
+
+bool isOver(pa_stream_state_t state)
+{
+    return state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED;
+}
+
+void forget(pa_stream *stream)
+{
+    pa_stream_set_state_callback(stream, nullptr, nullptr);
+    if (pa_stream_get_state(stream) == PA_STREAM_READY)
+        pa_stream_disconnect(stream);
+    pa_stream_unref(stream);
+}
+
+} // namespace
+
+PulseOutput::PulseOutput(OutageHandler onOutage)
+    : m_onOutage(std::move(onOutage))
+{
+    m_loop = pa_threaded_mainloop_new();
+    if (!m_loop || pa_threaded_mainloop_start(m_loop) < 0) {
+        m_failedToStart = true;
+        outage(QStringLiteral("the audio thread could not be started"));
+        return;
+    }
+    pa_threaded_mainloop_set_name(m_loop, "eventsum-audio");
+    m_api = pa_threaded_mainloop_get_api(m_loop);
+}
+
+PulseOutput::~PulseOutput()
+{
+    if (!m_loop)
+        return;
+    if (!m_failedToStart) {
+        pa_threaded_mainloop_lock(m_loop);
+        cancelTimer();
+        closeStream();
+        for (pa_stream *stream : std::as_const(m_abandoned)) {
+            pa_stream_set_state_callback(stream, nullptr, nullptr);
+            pa_stream_unref(stream);
+        }
+        m_abandoned.clear();
+        dropContext();
+        pa_threaded_mainloop_unlock(m_loop);
+        pa_threaded_mainloop_stop(m_loop);
+    }
+    pa_threaded_mainloop_free(m_loop);
+}
+
+void PulseOutput::play(const QByteArray &pcm, int sampleRate, int channelCount)
+{
+    if (m_failedToStart)
+        return;
+    pa_threaded_mainloop_lock(m_loop);
+    // Dropped, not kept: the server has not answered for the last sound yet,
+    // or has not answered since a stream was given up on.
+    if (m_waiting || serverStillSilent()) {
+        pa_threaded_mainloop_unlock(m_loop);
+        return;
+    }
+    closeStream(); // a sound still playing starts over
+    m_pcm = pcm;
+    m_spec.format = PA_SAMPLE_S16NE;
+    m_spec.rate = uint32_t(sampleRate);
+    m_spec.channels = uint8_t(channelCount);
+    m_soundUSecs = pa_bytes_to_usec(uint64_t(pcm.size()), &m_spec);
+    m_waiting = true;
+    if (!m_context)
+        connectToServer();
+    if (m_context && pa_context_get_state(m_context) == PA_CONTEXT_READY)
+        openStream();
+    if (m_waiting)
+        setTimer(answerTimeoutUSecs);
+    pa_threaded_mainloop_unlock(m_loop);
+}
+
+void PulseOutput::connectToServer()
+{
+    m_context = pa_context_new(m_api, "eventsum");
+    if (!m_context) {
+        m_waiting = false;
+        outage(QStringLiteral("the connection to the sound server could not be set up"));
+        return;
+    }
+    m_contextWasReady = false;
+    pa_context_set_state_callback(m_context, &PulseOutput::onContextState, this);
+    // Never start a server of our own: it would outlive the program.
+    if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+        const QString reason = errorText(m_context);
+        dropContext();
+        m_waiting = false;
+        outage(QStringLiteral("cannot reach the sound server (%1)").arg(reason));
+    }
+}
+
+void PulseOutput::dropContext()
+{
+    if (!m_context)
+        return;
+    pa_context_set_state_callback(m_context, nullptr, nullptr);
+    const pa_context_state_t state = pa_context_get_state(m_context);
+    if (state != PA_CONTEXT_FAILED && state != PA_CONTEXT_TERMINATED)
+        pa_context_disconnect(m_context);
+    pa_context_unref(m_context);
+    m_context = nullptr;
+}
+
+void PulseOutput::openStream()
+{
+    m_stream = pa_stream_new(m_context, "beep", &m_spec, nullptr);
+    if (!m_stream) {
+        m_waiting = false;
+        outage(QStringLiteral("the sound server refused a stream (%1)").arg(errorText(m_context)));
+        return;
+    }
+    pa_stream_set_state_callback(m_stream, &PulseOutput::onStreamState, this);
+    pa_buffer_attr buffer;
+    buffer.maxlength = uint32_t(-1);
+    buffer.tlength = uint32_t(pa_usec_to_bytes(targetLatencyUSecs, &m_spec));
+    buffer.prebuf = uint32_t(-1);
+    buffer.minreq = uint32_t(-1);
+    buffer.fragsize = uint32_t(-1);
+    if (pa_stream_connect_playback(m_stream, nullptr, &buffer, PA_STREAM_ADJUST_LATENCY, nullptr,
+                                   nullptr) < 0) {
+        const QString reason = errorText(m_context);
+        closeStream();
+        m_waiting = false;
+        outage(QStringLiteral("the sound server refused a stream (%1)").arg(reason));
+    }
+}
+
+void PulseOutput::closeStream()
+{
+    if (!m_stream)
+        return;
+    pa_stream *const stream = std::exchange(m_stream, nullptr);
+    // A stream the server has not answered for cannot be closed yet; it is
+    // closed when the answer comes.
+    if (pa_stream_get_state(stream) == PA_STREAM_CREATING) {
+        m_abandoned.append(stream);
+        return;
+    }
+    forget(stream);
+}
+
+bool PulseOutput::serverStillSilent() const
+{
+    return m_context && !m_abandoned.isEmpty() &&
+           pa_context_get_state(m_context) == PA_CONTEXT_READY;
+}
+
+void PulseOutput::setTimer(pa_usec_t fromNow)
+{
+    cancelTimer();
+    timeval when = {};
+    pa_timeval_add(pa_gettimeofday(&when), fromNow);
+    m_timer = m_api->time_new(m_api, &when, &PulseOutput::onTimer, this);
+}
+
+void PulseOutput::cancelTimer()
+{
+    if (m_timer)
+        m_api->time_free(m_timer);
+    m_timer = nullptr;
+}
+
+void PulseOutput::outage(const QString &reason)
+{
+    if (m_inOutage)
+        return;
+    m_inOutage = true;
+    if (m_onOutage)
+        m_onOutage(reason);
+}
+
+void PulseOutput::onContextState(pa_context *context, void *self)
+{
+    auto *output = static_cast<PulseOutput *>(self);
+    switch (pa_context_get_state(context)) {
+    case PA_CONTEXT_READY:
+        output->m_contextWasReady = true;
+        if (output->m_waiting && !output->m_stream)
+            output->openStream();
+        break;
+    case PA_CONTEXT_FAILED:
+    case PA_CONTEXT_TERMINATED: {
+        const QString reason = errorText(context);
+        const bool wasReady = output->m_contextWasReady;
+        output->cancelTimer();
+        output->m_waiting = false;
+        output->closeStream();
+        // Streams of a dead connection never get their answer.
+        for (pa_stream *stream : std::as_const(output->m_abandoned)) {
+            pa_stream_set_state_callback(stream, nullptr, nullptr);
+            pa_stream_unref(stream);
+        }
+        output->m_abandoned.clear();
+        output->dropContext(); // libpulse holds the context until this callback returns
+        output->outage(wasReady ? QStringLiteral("the sound server went away (%1)").arg(reason)
+                                : QStringLiteral("cannot reach the sound server (%1)").arg(reason));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void PulseOutput::onStreamState(pa_stream *stream, void *self)
+{
+    auto *output = static_cast<PulseOutput *>(self);
+    const pa_stream_state_t state = pa_stream_get_state(stream);
+    if (stream != output->m_stream) {
+        // Given up on earlier: closed as soon as the server answers for it.
+        if (state == PA_STREAM_READY || isOver(state)) {
+            output->m_abandoned.removeOne(stream);
+            forget(stream);
+        }
+        return;
+    }
+    if (state == PA_STREAM_READY) {
+        output->m_waiting = false;
+        output->m_inOutage = false;
+        pa_stream_write(stream, output->m_pcm.constData(), size_t(output->m_pcm.size()), nullptr, 0,
+                        PA_SEEK_RELATIVE);
+        output->m_pcm.clear();
+        // The server says when the last sample has been played: the stream
+        // goes then, not earlier (cutting the end off) and without polling.
+        if (pa_operation *drain = pa_stream_drain(stream, &PulseOutput::onDrained, output))
+            pa_operation_unref(drain);
+        output->setTimer(output->m_soundUSecs + endTimeoutUSecs);
+    } else if (isOver(state)) {
+        const QString reason = errorText(pa_stream_get_context(stream));
+        output->cancelTimer();
+        output->m_waiting = false;
+        output->closeStream();
+        output->outage(QStringLiteral("the sound server refused to play (%1)").arg(reason));
+    }
+}
+
+void PulseOutput::onDrained(pa_stream *stream, int, void *self)
+{
+    auto *output = static_cast<PulseOutput *>(self);
+    if (stream != output->m_stream)
+        return;
+    output->cancelTimer();
+    output->closeStream();
+}
+
+void PulseOutput::onTimer(pa_mainloop_api *, pa_time_event *, const struct timeval *, void *self)
+{
+    auto *output = static_cast<PulseOutput *>(self);
+    output->cancelTimer();
+    output->closeStream();
+    if (output->m_waiting) {
+        output->m_waiting = false;
+        output->outage(QStringLiteral("the sound server does not answer"));
+    } else {
+        output->outage(QStringLiteral("the sound server stopped answering"));
+    }
+}
+
+} // namespace sound

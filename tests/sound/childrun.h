@@ -1,0 +1,55 @@
+#pragma once
+
+// Some rows need a process of their own, because what they test happens once
+// per run (the beep is loaded once, the audio module opened once). Such a
+// test runs each row in a child: itself, started with the row's name, so that
+// the row's checks and its expected messages are QTest's as everywhere else.
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTest>
+
+#include <unistd.h>
+
+namespace childrun {
+
+inline const char *const childVariable = "EVENTSUM_TEST_CHILD";
+
+// Whether this process is the child that runs one row.
+inline bool inChild()
+{
+    return qEnvironmentVariableIsSet(childVariable);
+}
+
+enum class User { Same, Unprivileged };
+
+// Runs the current row in a child and fails the row when the child fails.
+// An unprivileged child is for rows about permissions, which root ignores.
+inline void runCurrentRowInChild(User user = User::Same)
+{
+    const QString row =
+        QStringLiteral("%1:%2").arg(QString::fromLatin1(QTest::currentTestFunction()),
+                                    QString::fromLatin1(QTest::currentDataTag()));
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(childVariable), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    QStringList arguments{row};
+    QString program = QCoreApplication::applicationFilePath();
+    if (user == User::Unprivileged && ::geteuid() == 0) {
+        arguments = QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                QStringLiteral("--clear-groups"), program} +
+                    arguments;
+        program = QStringLiteral("setpriv");
+    }
+    child.start(program, arguments);
+    // Generous: a loaded machine may take its time; a hang still ends.
+    const bool finished = child.waitForFinished(120'000);
+    const QByteArray output = child.readAll();
+    QVERIFY2(finished, output.constData());
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+             output.constData());
+}
+
+} // namespace childrun
