@@ -276,12 +276,9 @@ void PulseOutput::onTimer(pa_mainloop_api *, pa_time_event *, const struct timev
     auto *output = static_cast<PulseOutput *>(self);
     output->cancelTimer();
     output->closeStream();
-    if (output->m_waiting) {
-        output->m_waiting = false;
-        output->outage(QStringLiteral("the sound server does not answer"));
-    } else {
-        output->outage(QStringLiteral("the sound server stopped answering"));
-    }
+    // Either it did not open the stream in time or it stopped playing it.
+    output->m_waiting = false;
+    output->outage(QStringLiteral("the sound server does not answer"));
 }
 
 } // namespace sound

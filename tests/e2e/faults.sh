@@ -1,84 +1,305 @@
 #!/usr/bin/env bash
-# The simulation keeps going, with sums that agree with its logs, when the
-# sound cannot be played: no sound server, a server killed mid-run, a beep
-# file missing or broken. And the real program writes no file.
+# The simulation keeps going, with sums that agree with its logs, and the
+# window keeps answering, whatever happens to its sound; and the real program
+# writes no file.
+#
+# One row per fault: a function fault_NAME, run in the order of FAULTS below.
+# A row runs the tick probe (every other tick beeps, see tick_probe.cpp) or the
+# real program, breaks something, and checks what came of it. Waits are for
+# conditions, with generous deadlines; a fixed sleep only ever sets how long a
+# fault lasts.
 source "$(dirname "$0")/lib.sh"
 probe=$1
 program=$2
-resources=$(dirname "$program")/../Resources
+here=$(cd "$(dirname "$0")" && pwd)
+built_resources=$(cd "$(dirname "$program")/../Resources" && pwd)
 
-export QT_QPA_PLATFORM=offscreen HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/run"
+export HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/run"
 mkdir -m 700 -p "$HOME" "$XDG_RUNTIME_DIR"
+no_server="unix:$WORK/no-such-socket"
+private_server="unix:$WORK/run/native"
 
-# run_probe NAME ARGS...: runs the probe bounded in time, expects it to pass.
+# wait_until SECONDS WHAT COMMAND...: runs COMMAND until it succeeds.
+wait_until() {
+    local limit=$1 what=$2 i
+    shift 2
+    for i in $(seq $((limit * 20))); do
+        "$@" && return 0
+        sleep 0.05
+    done
+    fail "$what did not happen within $limit s"
+}
+
+# run_probe NAME ARGS...: runs the probe offscreen, bounded in time, and
+# expects it to pass; its output goes to $WORK/NAME.out and .err, its peak
+# resident memory in KiB to $WORK/NAME.peak.
 run_probe() {
-    local name=$1
+    local name=$1 status=0
     shift
-    local status=0
-    timeout 60 "$probe" "$@" >"$WORK/$name.out" 2>"$WORK/$name.err" || status=$?
+    QT_QPA_PLATFORM=offscreen timeout 60 /usr/bin/time -f %M -o "$WORK/$name.peak" \
+        "$probe" "$@" >"$WORK/$name.out" 2>"$WORK/$name.err" || status=$?
     [[ $status == 0 ]] || fail "$name: probe exited with $status: $(cat "$WORK/$name.out" "$WORK/$name.err")"
     grep -q 'invariant=ok' "$WORK/$name.out" || fail "$name: $(cat "$WORK/$name.out")"
 }
 
-echo "== no sound server"
-PULSE_SERVER="unix:$WORK/no-such-socket" run_probe no-server 20 20
-[[ $(grep -c 'eventsum:' "$WORK/no-server.err") == 1 ]] ||
-    fail "expected one message of ours, got: $(cat "$WORK/no-server.err")"
+# expect_one_line NAME PATTERN: exactly one message of ours, matching PATTERN.
+expect_one_line() {
+    local ours
+    ours=$(grep '^eventsum:' "$WORK/$1.err" || true)
+    [[ $(grep -c . <<<"$ours") == 1 ]] || fail "$1: expected one message of ours, got: $(cat "$WORK/$1.err")"
+    grep -qE "$2" <<<"$ours" || fail "$1: expected a message matching '$2', got: $ours"
+}
 
-echo "== beep file missing"
-mkdir "$WORK/empty"
-PULSE_SERVER="unix:$WORK/no-such-socket" run_probe missing 12 20 "$WORK/empty"
-grep -q 'beep-02.mp3' "$WORK/missing.err" || fail "missing: no message names the file"
-[[ $(grep -c 'beep-02.mp3' "$WORK/missing.err") == 1 ]] || fail "missing: more than one message"
+# A normal run's peak memory, for the rows that must not use much more: the
+# same ticks with the built beep, played without a server.
+normal_peak_kib=''
+expect_peak_near_normal() {
+    local peak
+    if [[ -z $normal_peak_kib ]]; then
+        PULSE_SERVER=$no_server run_probe normal 12 20 "$built_resources"
+        normal_peak_kib=$(tail -1 "$WORK/normal.peak")
+    fi
+    peak=$(tail -1 "$WORK/$1.peak")
+    echo "peak memory $((peak / 1024)) MiB, a normal run $((normal_peak_kib / 1024)) MiB"
+    ((peak <= normal_peak_kib + 20 * 1024)) || fail "$1: peak memory $peak KiB, more than 20 MiB over a normal run"
+}
 
-echo "== beep file broken"
-mkdir "$WORK/broken"
-head -c 4096 /dev/urandom >"$WORK/broken/beep-02.mp3"
-PULSE_SERVER="unix:$WORK/no-such-socket" run_probe broken 12 20 "$WORK/broken"
-[[ $(grep -c 'beep-02.mp3' "$WORK/broken.err") == 1 ]] ||
-    fail "broken: expected one message naming the file, got: $(cat "$WORK/broken.err")"
+# A private PulseAudio server with a null sink; sets `pulse`.
+start_pulse() {
+    pulseaudio -n --daemonize=no --use-pid-file=no --exit-idle-time=-1 \
+        --log-target="file:$WORK/pulse.log" \
+        -L "module-native-protocol-unix socket=$WORK/run/native auth-anonymous=1" \
+        -L "module-null-sink sink_name=nullsink rate=44100 channels=2" </dev/null >/dev/null 2>&1 &
+    pulse=$!
+    PIDS+=($pulse)
+    wait_until 10 "the private sound server's start" pactl_quietly info
+}
+stop_pulse() {
+    kill "$pulse" 2>/dev/null || true
+    wait "$pulse" 2>/dev/null || true
+}
+pactl_quietly() { PULSE_SERVER=$private_server timeout 5 pactl "$@" >/dev/null 2>&1; }
+ours_connected() {
+    PULSE_SERVER=$private_server timeout 5 pactl list clients 2>/dev/null |
+        grep -q 'application.name = "eventsum"'
+}
 
-echo "== sound server killed while ticking"
-export PULSE_SERVER="unix:$WORK/run/native"
-pulseaudio -n --daemonize=no --use-pid-file=no --exit-idle-time=-1 \
-    --log-target="file:$WORK/pulse.log" \
-    -L "module-native-protocol-unix socket=$WORK/run/native auth-anonymous=1" \
-    -L "module-null-sink sink_name=nullsink rate=44100 channels=2" </dev/null >/dev/null 2>&1 &
-pulse=$!
-PIDS+=($pulse)
-for i in $(seq 150); do
-    timeout 2 pactl info >/dev/null 2>&1 && break
-    sleep 0.02
+# Records the null sink into $WORK/$1.raw until stop_recording; a silent
+# stream and one suspend and resume first make the monitor deliver at once.
+start_recording() {
+    PULSE_SERVER=$private_server pacat --playback -d nullsink --raw --format=s16le --rate=44100 \
+        --channels=1 --latency-msec=10 </dev/zero &
+    anchor=$!
+    PIDS+=($anchor)
+    wait_until 10 "the silent anchor stream's start" has_sink_input
+    pactl_quietly suspend-sink nullsink 1 && pactl_quietly suspend-sink nullsink 0 ||
+        fail "cannot suspend and resume the null sink"
+    PULSE_SERVER=$private_server pacat --record -d nullsink.monitor --raw --format=s16le \
+        --rate=44100 --channels=1 --latency-msec=5 >"$WORK/$1.raw" &
+    recorder=$!
+    PIDS+=($recorder)
+}
+has_sink_input() { PULSE_SERVER=$private_server timeout 5 pactl list short sink-inputs 2>/dev/null | grep -q .; }
+loudest_in() {
+    sox -t raw -r 44100 -e signed -b 16 -c 1 "$WORK/$1.raw" -n stat 2>&1 |
+        awk -F: '/^Maximum amplitude/ { gsub(/ /, "", $2); print $2 }'
+}
+
+# The probe and the real program taken out of the build into a tree of
+# their own, with or without an audio module beside them.
+copy_tree() {
+    local tree=$WORK/$1
+    mkdir -p "$tree/bin" "$tree/Resources"
+    cp "$probe" "$tree/bin/"
+    cp "$built_resources/beep-02.mp3" "$tree/Resources/"
+    echo "$tree"
+}
+
+ensure_display() {
+    [[ -n ${display_started:-} ]] && return 0
+    display_started=1
+    start_xvfb
+}
+
+fault_no_server() {
+    PULSE_SERVER=$no_server run_probe no-server 20 20
+    expect_one_line no-server 'no sound: cannot reach the sound server'
+}
+
+fault_beep_missing() {
+    mkdir "$WORK/empty"
+    PULSE_SERVER=$no_server run_probe missing 12 20 "$WORK/empty"
+    expect_one_line missing 'beep-02\.mp3: the file does not exist'
+}
+
+fault_beep_broken() {
+    mkdir "$WORK/broken"
+    head -c 4096 /dev/urandom >"$WORK/broken/beep-02.mp3"
+    PULSE_SERVER=$no_server run_probe broken 12 20 "$WORK/broken"
+    expect_one_line broken 'beep-02\.mp3: it is not MP3 audio|beep-02\.mp3: it holds no MP3 audio'
+}
+
+# Half an hour of real MP3 audio at a low rate fits in under 2 MiB, so only
+# its length can tell that it is no beep; it must be refused before decoding.
+fault_beep_30_minutes() {
+    mkdir "$WORK/long"
+    sox -n -t raw -r 8000 -c 1 -b 16 -e signed - synth 1800 sine 440 vol 0.5 |
+        lame --quiet -r -s 8 --bitwidth 16 --signed --little-endian -m m -b 8 - \
+            "$WORK/long/beep-02.mp3" 2>"$WORK/lame.log" ||
+        fail "sox and lame could not make the long MP3: $(cat "$WORK/lame.log")"
+    PULSE_SERVER=$no_server run_probe long 12 20 "$WORK/long"
+    expect_one_line long 'beep-02\.mp3: its audio is too long'
+    expect_peak_near_normal long
+}
+
+fault_beep_4_gib() {
+    mkdir "$WORK/huge"
+    truncate -s 4G "$WORK/huge/beep-02.mp3"
+    PULSE_SERVER=$no_server run_probe huge 12 20 "$WORK/huge"
+    expect_one_line huge 'beep-02\.mp3: the file is too big'
+    expect_peak_near_normal huge
+}
+
+fault_module_missing() {
+    local tree
+    tree=$(copy_tree no-module)
+    probe=$tree/bin/$(basename "$probe") PULSE_SERVER=$no_server \
+        run_probe module-missing 12 20 "$tree/Resources"
+    expect_one_line module-missing 'no sound will be heard: the audio module .* does not exist'
+}
+
+fault_module_broken() {
+    local tree
+    tree=$(copy_tree broken-module)
+    mkdir -p "$tree/lib/eventsum"
+    head -c 65536 /dev/urandom >"$tree/lib/eventsum/eventsum-audio.so"
+    probe=$tree/bin/$(basename "$probe") PULSE_SERVER=$no_server \
+        run_probe module-broken 12 20 "$tree/Resources"
+    expect_one_line module-broken 'no sound will be heard: the audio module .* cannot be loaded'
+}
+
+fault_server_killed() {
+    start_pulse
+    QT_QPA_PLATFORM=offscreen PULSE_SERVER=$private_server timeout 60 "$probe" 40 50 \
+        >"$WORK/killed.out" 2>"$WORK/killed.err" &
+    local ticking=$!
+    PIDS+=($ticking)
+    wait_until 30 "the probe's first beep" ours_connected
+    kill -KILL "$pulse"
+    local status=0
+    wait_for_exit "$ticking" 30 || status=$?
+    [[ $status == 0 ]] || fail "killed: probe exited with $status: $(cat "$WORK/killed.out" "$WORK/killed.err")"
+    grep -q 'ticks=40 invariant=ok' "$WORK/killed.out" || fail "killed: $(cat "$WORK/killed.out")"
+    expect_one_line killed 'no sound: the sound server went away'
+}
+
+# After 10 s without a server, a new one on the same socket is heard again.
+fault_server_restarted() {
+    start_pulse
+    QT_QPA_PLATFORM=offscreen PULSE_SERVER=$private_server timeout 90 "$probe" 100 200 \
+        >"$WORK/restarted.out" 2>"$WORK/restarted.err" &
+    local ticking=$!
+    PIDS+=($ticking)
+    wait_until 30 "the probe's first beep" ours_connected
+    kill -KILL "$pulse"
+    wait "$pulse" 2>/dev/null || true
+    sleep 10 # the outage
+    start_pulse
+    start_recording restarted
+    wait_until 30 "the probe's return to the new server" ours_connected
+    local status=0
+    wait_for_exit "$ticking" 60 || status=$?
+    [[ $status == 0 ]] || fail "restarted: probe exited with $status: $(cat "$WORK/restarted.out" "$WORK/restarted.err")"
+    grep -q 'ticks=100 invariant=ok' "$WORK/restarted.out" || fail "restarted: $(cat "$WORK/restarted.out")"
+    kill -INT "$recorder"
+    wait "$recorder" 2>/dev/null || true
+    kill "$anchor"
+    wait "$anchor" 2>/dev/null || true
+    stop_pulse
+    local loudest
+    loudest=$(loudest_in restarted)
+    echo "loudest after the restart: ${loudest:-nothing}"
+    awk -v v="${loudest:-0}" 'BEGIN { exit !(v > 0.3) }' || fail "restarted: no beep was heard on the new server"
+    expect_one_line restarted 'no sound: the sound server went away'
+}
+
+fault_writes_no_file() {
+    ensure_display
+    export XDG_CONFIG_HOME="$HOME/config" XDG_CACHE_HOME="$HOME/cache" XDG_DATA_HOME="$HOME/data"
+    mkdir -p "$WORK/cwd"
+    local before after pid wid
+    before=$(find "$HOME" "$XDG_RUNTIME_DIR" "$WORK/cwd" "$built_resources" | sort)
+    (cd "$WORK/cwd" && PULSE_SERVER=$no_server exec "$program") 2>"$WORK/program.err" &
+    pid=$!
+    PIDS+=($pid)
+    wid=$(wait_for_window "$pid")
+    xdotool mousemove --sync 74 578 click 1 # "Start": a tick every two seconds
+    screen=$(screen_hash)
+    # Two ticks: the window changes twice.
+    wait_until 30 "a tick" screen_changed
+    wait_until 30 "a second tick" screen_changed
+    xdotool windowfocus --sync "$wid"
+    xdotool key ctrl+q
+    local status=0
+    wait_for_exit "$pid" 10 || status=$?
+    [[ $status == 0 ]] || fail "the program ended with status $status: $(cat "$WORK/program.err")"
+    after=$(find "$HOME" "$XDG_RUNTIME_DIR" "$WORK/cwd" "$built_resources" | sort)
+    [[ "$before" == "$after" ]] || fail "files appeared: $(diff <(echo "$before") <(echo "$after"))"
+}
+screen_hash() { import -window root -depth 8 rgb:- 2>/dev/null | md5sum; }
+screen_changed() {
+    local now
+    now=$(screen_hash)
+    [[ $now != "$screen" ]] || return 1
+    screen=$now
+}
+
+# The server stopped (SIGSTOP) for 40 s while the program beeps: the window
+# keeps answering, and "Beenden" ends the program while the server is still
+# stopped.
+fault_server_stalled() {
+    ensure_display
+    start_accessibility_bus
+    start_pulse
+    PULSE_SERVER=$private_server QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program "$program"
+    wait_for_window "$pid" >/dev/null
+    "$here/faults_client.py" "$pid" Start 1 || fail "stalled: \"Start\" did not answer: $(cat "$WORK/stderr")"
+    wait_until 120 "the program's first beep" ours_connected
+    kill -STOP "$pulse"
+    local stopped=$SECONDS
+    # The first beep while the server is stopped is dropped, and said so.
+    wait_until 120 "a beep while the server was stopped" grep -q '^eventsum: no sound' "$WORK/stderr"
+    "$here/faults_client.py" "$pid" Stop 1 || fail "stalled: the window did not answer in time"
+    local left=$((40 - (SECONDS - stopped)))
+    ((left <= 0)) || sleep "$left" # the rest of the outage
+    "$here/faults_client.py" "$pid" Beenden 1 || fail "stalled: \"Beenden\" did not answer in time"
+    local status=0
+    wait_for_exit "$pid" 10 || status=$?
+    [[ $status == 0 ]] || fail "stalled: the program ended with status $status: $(cat "$WORK/stderr")"
+    [[ $(awk '{print $3}' "/proc/$pulse/stat") == T ]] ||
+        fail "stalled: the server was no longer stopped when the program ended"
+    kill -CONT "$pulse"
+    cp "$WORK/stderr" "$WORK/stalled.err"
+    expect_one_line stalled 'no sound: the sound server does not answer'
+}
+
+FAULTS=(
+    no_server
+    beep_missing
+    beep_broken
+    beep_30_minutes
+    beep_4_gib
+    module_missing
+    module_broken
+    server_killed
+    server_restarted
+    writes_no_file
+    server_stalled
+)
+# Rows named after the two paths run alone, e.g. "server_stalled".
+(($# > 2)) && FAULTS=("${@:3}")
+for fault in "${FAULTS[@]}"; do
+    echo "== ${fault//_/ }"
+    "fault_$fault"
 done
-timeout 2 pactl info >/dev/null 2>&1 || fail "the private sound server did not start"
-timeout 60 "$probe" 40 50 >"$WORK/killed.out" 2>"$WORK/killed.err" &
-ticking=$!
-PIDS+=($ticking)
-sleep 0.8
-kill -KILL "$pulse"
-status=0
-wait_for_exit "$ticking" 30 || status=$?
-[[ $status == 0 ]] || fail "killed: probe exited with $status: $(cat "$WORK/killed.out" "$WORK/killed.err")"
-grep -q 'ticks=40 invariant=ok' "$WORK/killed.out" || fail "killed: $(cat "$WORK/killed.out")"
-
-echo "== the real program writes no file"
-unset QT_QPA_PLATFORM
-export PULSE_SERVER="unix:$WORK/no-such-socket"
-export XDG_CONFIG_HOME="$HOME/config" XDG_CACHE_HOME="$HOME/cache" XDG_DATA_HOME="$HOME/data"
-start_xvfb
-mkdir -p "$WORK/cwd"
-before=$(find "$HOME" "$XDG_RUNTIME_DIR" "$WORK/cwd" "$resources" | sort)
-(cd "$WORK/cwd" && exec "$program") 2>"$WORK/program.err" &
-pid=$!
-PIDS+=($pid)
-wid=$(wait_for_window "$pid")
-xdotool mousemove --sync 74 578 click 1 # "Start": a tick every two seconds
-sleep 4.5
-xdotool windowfocus --sync "$wid"
-xdotool key ctrl+q
-status=0
-wait_for_exit "$pid" 10 || status=$?
-[[ $status == 0 ]] || fail "the program ended with status $status"
-after=$(find "$HOME" "$XDG_RUNTIME_DIR" "$WORK/cwd" "$resources" | sort)
-[[ "$before" == "$after" ]] || fail "files appeared: $(diff <(echo "$before") <(echo "$after"))"
-echo "ok: every fault left the sums right; nothing was written"
+echo "ok: every fault left the sums right and the window answering; nothing was written"
