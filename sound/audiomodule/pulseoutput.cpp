@@ -13,8 +13,6 @@ constexpr pa_usec_t answerTimeoutUSecs = 500'000;
 // A stream that plays reports its end; one that does not within this margin
 // after its sound's length belongs to a server that stopped answering.
 constexpr pa_usec_t endTimeoutUSecs = 2'000'000;
-// Small enough that a beep starts at once, large enough not to break up.
-constexpr pa_usec_t targetLatencyUSecs = 50'000;
 
 QString errorText(pa_context *context)
 {
@@ -43,12 +41,13 @@ PulseOutput::PulseOutput(OutageHandler onOutage)
     : m_onOutage(std::move(onOutage))
 {
     m_loop = pa_threaded_mainloop_new();
+    if (m_loop) // before the start: naming a running loop renames the calling thread
+        pa_threaded_mainloop_set_name(m_loop, "eventsum-audio");
     if (!m_loop || pa_threaded_mainloop_start(m_loop) < 0) {
         m_failedToStart = true;
         outage(QStringLiteral("the audio thread could not be started"));
         return;
     }
-    pa_threaded_mainloop_set_name(m_loop, "eventsum-audio");
     m_api = pa_threaded_mainloop_get_api(m_loop);
 }
 
@@ -139,13 +138,17 @@ void PulseOutput::openStream()
         return;
     }
     pa_stream_set_state_callback(m_stream, &PulseOutput::onStreamState, this);
+    // The whole sound is written at once, and the buffer is sized to hold
+    // it: the server then asks for nothing more while it plays, so the audio
+    // thread wakes a few times per beep, not every few milliseconds.
+    const auto soundBytes = uint32_t(m_pcm.size());
     pa_buffer_attr buffer;
     buffer.maxlength = uint32_t(-1);
-    buffer.tlength = uint32_t(pa_usec_to_bytes(targetLatencyUSecs, &m_spec));
+    buffer.tlength = soundBytes;
     buffer.prebuf = uint32_t(-1);
-    buffer.minreq = uint32_t(-1);
+    buffer.minreq = soundBytes;
     buffer.fragsize = uint32_t(-1);
-    if (pa_stream_connect_playback(m_stream, nullptr, &buffer, PA_STREAM_ADJUST_LATENCY, nullptr,
+    if (pa_stream_connect_playback(m_stream, nullptr, &buffer, PA_STREAM_NOFLAGS, nullptr,
                                    nullptr) < 0) {
         const QString reason = errorText(m_context);
         closeStream();
