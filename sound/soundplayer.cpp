@@ -74,7 +74,15 @@ void playThroughSharedPlayer(const Sound &sound)
     static std::unique_ptr<AudioOutput> output;
     if (!opened) {
         opened = true;
+        // The audio thread may speak until the output is gone, so the
+        // category it speaks through is made first and goes last.
+        platform::lcEventsum();
         output = openOutput();
+        // The audio thread ends with the application object, while everything
+        // it might use still exists; a run that ends without one (an exit from
+        // inside Qt) ends it among the static objects.
+        if (output)
+            qAddPostRoutine([] { output.reset(); });
     }
     if (output)
         output->play(sound.pcm(), sound.sampleRate(), sound.channelCount());

@@ -7,9 +7,9 @@ namespace sound {
 
 namespace {
 
-// How long the server has to open a stream for a sound. A sound that comes
-// later than this is no use as a beep; it is dropped.
-constexpr pa_usec_t answerTimeoutUSecs = 500'000;
+// How long the server has to open a stream for a sound: generous for a busy
+// machine, but a beep that would come later than this is no use; it is dropped.
+constexpr pa_usec_t answerTimeoutUSecs = 1'000'000;
 // A stream that plays reports its end; one that does not within this margin
 // after its sound's length belongs to a server that stopped answering.
 constexpr pa_usec_t endTimeoutUSecs = 2'000'000;
