@@ -9,9 +9,10 @@ class Sound;
 
 namespace detail {
 
-// Hands `sound` to the run's one audio output, opening the audio module the
-// first time. A module that is missing or broken is said once, and the run
-// stays silent.
+// Hands `sound` to the run's one audio output and returns at once. The first
+// sound has the audio module opened, on a thread of its own, and is played as
+// soon as it is open. A module that is missing or broken is said once, and
+// the run stays silent.
 void playThroughSharedPlayer(const Sound &sound);
 
 // The audio module's file: beside the executable's folder, in the library

@@ -114,9 +114,9 @@ void PlaySoundTest::playsSilently()
     previousHandler = qInstallMessageHandler(countOurs);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(message));
     sound::playSound(beep.get());
-    QCOMPARE(mapped(moduleFile), module == Module::Built);
-    // The reason may come from the audio thread, a little later.
+    // The reason comes from another thread, a little later.
     QTRY_COMPARE_WITH_TIMEOUT(ourMessages, 1, 30'000);
+    QCOMPARE(mapped(moduleFile), module == Module::Built);
     for (int i = 0; i < 3; ++i) {
         sound::playSound(beep.get());
         QTest::qWait(20); // lets the audio thread answer, if it would say more
