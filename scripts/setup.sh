@@ -17,6 +17,7 @@ if [[ "${1:-}" == "--test" ]]; then
         xvfb xauth xdotool imagemagick
         # the beep is made and measured with these
         sox lame
+        time
         # the accessibility bus and a client that reads it
         dbus dbus-x11 at-spi2-core python3 python3-pyatspi
     )

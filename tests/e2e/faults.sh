@@ -21,13 +21,13 @@ private_server="unix:$WORK/run/native"
 
 # wait_until SECONDS WHAT COMMAND...: runs COMMAND until it succeeds.
 wait_until() {
-    local limit=$1 what=$2 i
+    local limit=$1 what=$2
+    local deadline=$((SECONDS + limit))
     shift 2
-    for i in $(seq $((limit * 20))); do
-        "$@" && return 0
+    until "$@"; do
+        ((SECONDS < deadline)) || fail "$what did not happen within $limit s"
         sleep 0.05
     done
-    fail "$what did not happen within $limit s"
 }
 
 # run_probe NAME ARGS...: runs the probe offscreen, bounded in time, and
