@@ -20,8 +20,10 @@ struct MenuRow
     std::optional<const char16_t *> shortcut; // separators get none at all
     bool autoEnabled;
     bool visible;
+    std::optional<menus::EditCommand> editCommand = std::nullopt;
 };
 
+using menus::EditCommand;
 using menus::MenuItemKind;
 
 // Built in this order; each row is complete before the next is begun.
@@ -31,14 +33,19 @@ constexpr MenuRow fileRows[] = {
 };
 constexpr MenuRow editRows[] = {
     {u"EditMenu", MenuItemKind::Plain, nullptr, u"&Edit", u"", true, false},
-    {u"EditUndo", MenuItemKind::Plain, u"EditMenu", u"&Undo", u"Cmd+Z", true, true},
+    {u"EditUndo", MenuItemKind::Plain, u"EditMenu", u"&Undo", u"Cmd+Z", true, true,
+     EditCommand::Undo},
     {u"EditSeparator1", MenuItemKind::Plain, u"EditMenu", u"-", std::nullopt, true, true},
-    {u"EditCut", MenuItemKind::Plain, u"EditMenu", u"Cu&t", u"Cmd+X", true, true},
-    {u"EditCopy", MenuItemKind::Plain, u"EditMenu", u"&Copy", u"Cmd+C", true, true},
-    {u"EditPaste", MenuItemKind::Plain, u"EditMenu", u"&Paste", u"Cmd+V", true, true},
-    {u"EditClear", MenuItemKind::Plain, u"EditMenu", u"&Delete", u"", true, true},
+    {u"EditCut", MenuItemKind::Plain, u"EditMenu", u"Cu&t", u"Cmd+X", true, true, EditCommand::Cut},
+    {u"EditCopy", MenuItemKind::Plain, u"EditMenu", u"&Copy", u"Cmd+C", true, true,
+     EditCommand::Copy},
+    {u"EditPaste", MenuItemKind::Plain, u"EditMenu", u"&Paste", u"Cmd+V", true, true,
+     EditCommand::Paste},
+    {u"EditClear", MenuItemKind::Plain, u"EditMenu", u"&Delete", u"", true, true,
+     EditCommand::Clear},
     {u"EditSeparator2", MenuItemKind::Plain, u"EditMenu", u"-", std::nullopt, true, true},
-    {u"EditSelectAll", MenuItemKind::Plain, u"EditMenu", u"Select &All", u"Cmd+A", true, true},
+    {u"EditSelectAll", MenuItemKind::Plain, u"EditMenu", u"Select &All", u"Cmd+A", true, true,
+     EditCommand::SelectAll},
 };
 constexpr MenuRow helpRows[] = {
     {u"HelpMenu", MenuItemKind::Plain, nullptr, u"&Help", u"", true, false},
@@ -53,6 +60,8 @@ void buildRow(QMenuBar *bar, const MenuRow &row)
     menus::setItemVisible(item, row.visible);
     if (row.shortcut)
         menus::setItemShortcut(item, QString::fromUtf16(*row.shortcut));
+    if (row.editCommand)
+        menus::setItemEditCommand(item, *row.editCommand);
     if (!row.parent) {
         menus::appendChild(bar, item);
         return;

@@ -1,7 +1,6 @@
 #include "menus.h"
 
 #include "platform/application.h"
-#include "standardediting.h"
 
 #include <QMainWindow>
 #include <QMenu>
@@ -12,6 +11,7 @@ namespace menus {
 namespace {
 
 constexpr char autoEnabledProperty[] = "platformAutoEnabled";
+constexpr char editCommandProperty[] = "platformEditCommand";
 
 QMenu *menuOf(QAction *item)
 {
@@ -66,6 +66,19 @@ void setItemAutoEnabled(QAction *item, bool autoEnabled)
 bool isItemAutoEnabled(const QAction *item)
 {
     return item->property(autoEnabledProperty).toBool();
+}
+
+void setItemEditCommand(QAction *item, EditCommand command)
+{
+    item->setProperty(editCommandProperty, QVariant::fromValue(static_cast<int>(command)));
+}
+
+std::optional<EditCommand> itemEditCommand(const QAction *item)
+{
+    const QVariant command = item->property(editCommandProperty);
+    if (!command.isValid())
+        return std::nullopt;
+    return static_cast<EditCommand>(command.toInt());
 }
 
 void setItemText(QAction *item, const QString &text)
@@ -125,13 +138,16 @@ void setWindowMenuBar(QMainWindow *window, QMenuBar *bar)
     window->setMenuBar(bar);
     QList<QAction *> items;
     collectItems(bar->actions(), items);
+    EditCommandItems editing;
     for (QAction *item : std::as_const(items)) {
         // Qt 6.4 ignores the shortcuts of items whose menu is hidden unless
         // the window itself carries the action as well.
         if (!item->isSeparator() && !item->menu())
             window->addAction(item);
+        if (const std::optional<EditCommand> command = itemEditCommand(item))
+            editing.append({item, *command});
     }
-    attachStandardEditing(window, items);
+    attachStandardEditing(window, editing);
 }
 
 } // namespace menus

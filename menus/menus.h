@@ -1,6 +1,10 @@
 #pragma once
 
+#include "standardediting.h"
+
 #include <QAction>
+
+#include <optional>
 
 class QMainWindow;
 class QMenuBar;
@@ -26,6 +30,10 @@ void setItemName(QAction *item, const QString &name);
 // An auto-enabled item is enabled and disabled by the platform itself.
 void setItemAutoEnabled(QAction *item, bool autoEnabled);
 bool isItemAutoEnabled(const QAction *item);
+// The standard editing command the item performs, if any; the window that
+// takes the menu bar gives it the platform's behaviour for that command.
+void setItemEditCommand(QAction *item, EditCommand command);
+std::optional<EditCommand> itemEditCommand(const QAction *item);
 // "&" marks the access key; the text "-" makes the item a separator.
 void setItemText(QAction *item, const QString &text);
 void setItemVisible(QAction *item, bool visible);
@@ -45,7 +53,7 @@ QAction *findItem(const QMenuBar *bar, const QString &name);
 
 // Makes `bar` the window's menu bar. Every item below it also becomes an
 // action of the window, so its shortcut works even while its menu is hidden,
-// and the standard editing items act on the window's focused control.
+// and the items given an edit command act on the window's focused control.
 void setWindowMenuBar(QMainWindow *window, QMenuBar *bar);
 
 } // namespace menus

@@ -11,25 +11,11 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <array>
-
 namespace menus {
 
 namespace {
 
-enum class Command { Undo, Cut, Copy, Paste, Clear, SelectAll };
-
-struct CommandName
-{
-    Command command;
-    const char16_t *itemName;
-};
-
-constexpr std::array commandNames{
-    CommandName{Command::Undo, u"EditUndo"},   CommandName{Command::Cut, u"EditCut"},
-    CommandName{Command::Copy, u"EditCopy"},   CommandName{Command::Paste, u"EditPaste"},
-    CommandName{Command::Clear, u"EditClear"}, CommandName{Command::SelectAll, u"EditSelectAll"},
-};
+using Command = EditCommand;
 
 bool hasMethod(const QObject *object, const char *signature)
 {
@@ -66,18 +52,13 @@ class StandardEditing : public QObject
     Q_OBJECT
 
 public:
-    StandardEditing(QWidget *window, const QList<QAction *> &items)
+    StandardEditing(QWidget *window, const EditCommandItems &items)
         : QObject(window)
         , m_window(window)
     {
-        for (QAction *item : items) {
-            for (const CommandName &entry : commandNames) {
-                if (item->objectName() != QStringView(entry.itemName))
-                    continue;
-                m_items.append({entry.command, item});
-                connect(item, &QAction::triggered, this,
-                        [this, command = entry.command] { perform(command); });
-            }
+        for (const auto &[item, command] : items) {
+            m_items.append({command, item});
+            connect(item, &QAction::triggered, this, [this, command] { perform(command); });
         }
         connect(qApp, &QApplication::focusChanged, this, &StandardEditing::followFocus);
         connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
@@ -179,7 +160,7 @@ private:
 
 } // namespace
 
-void attachStandardEditing(QWidget *window, const QList<QAction *> &items)
+void attachStandardEditing(QWidget *window, const EditCommandItems &items)
 {
     new StandardEditing(window, items); // a child of the window, gone with it
 }

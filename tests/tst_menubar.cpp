@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -12,7 +13,10 @@
 #include <QTimer>
 
 using eventsum::MainMenuBar;
+using menus::EditCommand;
 using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(std::optional<menus::EditCommand>)
 
 namespace {
 
@@ -52,23 +56,25 @@ private Q_SLOTS:
         QTest::addColumn<QKeySequence>("shortcut");
         QTest::addColumn<bool>("visible");
         QTest::addColumn<bool>("separator");
+        QTest::addColumn<std::optional<EditCommand>>("editCommand");
 
-        const auto row = [](const char *name, const char *text, QKeySequence shortcut,
-                            bool visible) {
+        const auto row = [](const char *name, const char *text, QKeySequence shortcut, bool visible,
+                            std::optional<EditCommand> editCommand = {}) {
             QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(text)
-                                << shortcut << visible << (QByteArray(text) == "-");
+                                << shortcut << visible << (QByteArray(text) == "-") << editCommand;
         };
         row("FileMenu", "&File", {}, false);
         row("FileQuit", "&Quit", QKeySequence(Qt::CTRL | Qt::Key_Q), true);
         row("EditMenu", "&Edit", {}, false);
-        row("EditUndo", "&Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), true);
+        row("EditUndo", "&Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), true, EditCommand::Undo);
         row("EditSeparator1", "-", {}, true);
-        row("EditCut", "Cu&t", QKeySequence(Qt::CTRL | Qt::Key_X), true);
-        row("EditCopy", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C), true);
-        row("EditPaste", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V), true);
-        row("EditClear", "&Delete", {}, true);
+        row("EditCut", "Cu&t", QKeySequence(Qt::CTRL | Qt::Key_X), true, EditCommand::Cut);
+        row("EditCopy", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C), true, EditCommand::Copy);
+        row("EditPaste", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V), true, EditCommand::Paste);
+        row("EditClear", "&Delete", {}, true, EditCommand::Clear);
         row("EditSeparator2", "-", {}, true);
-        row("EditSelectAll", "Select &All", QKeySequence(Qt::CTRL | Qt::Key_A), true);
+        row("EditSelectAll", "Select &All", QKeySequence(Qt::CTRL | Qt::Key_A), true,
+            EditCommand::SelectAll);
         row("HelpMenu", "&Help", {}, false);
     }
 
@@ -79,6 +85,7 @@ private Q_SLOTS:
         QFETCH(QKeySequence, shortcut);
         QFETCH(bool, visible);
         QFETCH(bool, separator);
+        QFETCH(std::optional<EditCommand>, editCommand);
 
         const QAction *item = menus::findItem(&eventsum::implicit::MainMenuBar(), name);
         QVERIFY(item);
@@ -88,6 +95,43 @@ private Q_SLOTS:
         QCOMPARE(item->isSeparator(), separator);
         QVERIFY(menus::isItemAutoEnabled(item));
         QCOMPARE(qobject_cast<const menus::QuitMenuItem *>(item) != nullptr, name == u"FileQuit");
+        QCOMPARE(menus::itemEditCommand(item), editCommand);
+    }
+
+    // Standard editing goes by the commands it is handed, whatever the items
+    // are called; an item it is not handed stays the caller's own.
+    void editingFollowsTheGivenCommands()
+    {
+        QWidget window;
+        auto *field = new QLineEdit(u"some text"_s, &window);
+        auto *selectEverything = new QAction(u"EditCopy"_s, &window);
+        selectEverything->setObjectName(u"EditCopy"_s); // a name that must not matter
+        auto *copy = new QAction(&window);
+        auto *unhandled = new QAction(&window);
+        unhandled->setObjectName(u"EditSelectAll"_s);
+        unhandled->setEnabled(false);
+        for (QAction *item : {selectEverything, copy, unhandled})
+            menus::setItemAutoEnabled(item, true);
+        menus::attachStandardEditing(
+            &window, {{selectEverything, EditCommand::SelectAll}, {copy, EditCommand::Copy}});
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        field->deselect();
+
+        QVERIFY(selectEverything->isEnabled());
+        QVERIFY(!copy->isEnabled());
+        unhandled->trigger();
+        QVERIFY(!field->hasSelectedText());
+        QVERIFY(!unhandled->isEnabled());
+
+        selectEverything->trigger();
+        QCOMPARE(field->selectedText(), u"some text"_s);
+        QVERIFY(copy->isEnabled());
+        QGuiApplication::clipboard()->clear();
+        copy->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), u"some text"_s);
     }
 
     void builtOnce()
