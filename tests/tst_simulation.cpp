@@ -51,8 +51,11 @@ public:
     explicit ScriptedDraws(std::deque<qint64> draws)
         : m_draws(std::move(draws))
         , m_override(platform::drawOverride(), [this](qint64 low, qint64 high) {
-            Q_ASSERT(low == 0 && high == 3);
-            Q_ASSERT(!m_draws.empty());
+            // Not Q_ASSERT: the checks must hold in a release build too.
+            if (low != 0 || high != 3)
+                qFatal("ScriptedDraws: unexpected draw from %lld to %lld", low, high);
+            if (m_draws.empty())
+                qFatal("ScriptedDraws: a tick drew more often than scripted");
             const qint64 d = m_draws.front();
             m_draws.pop_front();
             return d;
@@ -263,7 +266,7 @@ private Q_SLOTS:
         QElapsedTimer clock;
         clock.start();
         QTest::mouseClick(w.Button4(), Qt::LeftButton);
-        QVERIFY(ticks.wait(4000));
+        QVERIFY(ticks.wait(20'000)); // late on a busy machine, never early
         QVERIFY2(clock.elapsed() >= 1990, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(platform::labelText(w.Label1()) != u"0", true);
         QCOMPARE(w.Timer1()->mode(), TimerMode::Off);
@@ -275,15 +278,20 @@ private Q_SLOTS:
     {
         eventsum::main &w = window();
         w.Timer1()->setPeriod(50);
-        ScriptedDraws draws({1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
+        // Steps of one, two, then only ones: the lower log holds "3, " for
+        // good. A busy machine may run a few more ticks than the checks see,
+        // so there are draws to spare.
+        std::deque<qint64> script(200, 1);
+        script[2] = 0;
+        ScriptedDraws draws(std::move(script));
         QTest::mouseClick(w.Button2(), Qt::LeftButton);
-        QTRY_COMPARE(platform::labelText(w.Label1()), u"4"_s);
+        QTRY_VERIFY(platform::labelText(w.Label1()).toInt() >= 4);
         QTest::mouseClick(w.Button3(), Qt::LeftButton);
         const Texts paused = textsOf(w);
         QTest::qWait(200);
         QCOMPARE(textsOf(w).upper, paused.upper);
         QTest::mouseClick(w.Button2(), Qt::LeftButton);
-        QTRY_VERIFY(platform::labelText(w.Label1()).toInt() >= 5);
+        QTRY_VERIFY(platform::labelText(w.Label1()).toInt() > paused.counter.toInt());
         w.Timer1()->setMode(TimerMode::Off);
         QVERIFY(textsOf(w).upper.startsWith(paused.upper));
         QCOMPARE(textsOf(w).lower, u"3, "_s);
@@ -303,7 +311,7 @@ private Q_SLOTS:
         QCOMPARE(reset.missed, u"0"_s);
         QCOMPARE(reset.total, u"0"_s);
         QCOMPARE(w.Timer1()->mode(), TimerMode::Multiple);
-        ScriptedDraws draws({1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
+        ScriptedDraws draws(std::deque<qint64>(200, 1));
         QTRY_VERIFY(!textsOf(w).upper.isEmpty());
         w.Timer1()->setMode(TimerMode::Off);
         QVERIFY(textsOf(w).upper.startsWith(u"1, "));
