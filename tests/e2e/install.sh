@@ -22,7 +22,7 @@ wid=$(wait_for_window "$pid")
 xdotool windowfocus --sync "$wid"
 xdotool key ctrl+q
 status=0
-wait_for_exit "$pid" 10 || status=$?
+wait_for_exit "$pid" "$PATIENCE" || status=$?
 [[ $status == 0 ]] || fail "installed program ended with status $status"
 ! grep -qi 'warning\|error' "$WORK/stderr" || fail "the installed program complained: $(cat "$WORK/stderr")"
 echo "ok: installed and started from $prefix"

@@ -33,15 +33,26 @@ fail() {
     exit 1
 }
 
-# Waits up to 5 s for file $1 to hold something; a server started with
-# --displayfd or --print-address writes there once it is ready.
-wait_for_file() {
-    local i
-    for i in $(seq 100); do
-        [[ -s "$1" ]] && return 0
+# Deadlines are generous: a machine busy with other work may hold a test back
+# for seconds, and only something broken takes this long.
+PATIENCE=${PATIENCE:-30}
+
+# Runs command $2... every 50 ms until it succeeds, for up to $1 seconds;
+# returns 1 if it never did.
+wait_until() {
+    local limit=$1
+    shift
+    local deadline=$((${EPOCHREALTIME/./} + limit * 1000000))
+    until "$@"; do
+        ((${EPOCHREALTIME/./} < deadline)) || return 1
         sleep 0.05
     done
-    return 1
+}
+
+# Waits for file $1 to hold something; a server started with --displayfd or
+# --print-address writes there once it is ready.
+wait_for_file() {
+    wait_until "$PATIENCE" test -s "$1"
 }
 
 # Starts a private X server and exports DISPLAY.
@@ -65,24 +76,30 @@ start_program() {
     PIDS+=($pid)
 }
 
+# Prints the id of process $1's visible "Demo" window; fails if there is none.
+visible_window() {
+    xdotool search --onlyvisible --pid "$1" --name '^Demo$' 2>/dev/null | head -1 | grep .
+}
+
 # Waits for the program's "Demo" window and prints its id.
 wait_for_window() {
-    local pid=$1 i wid
-    for i in $(seq 200); do
-        wid=$(xdotool search --onlyvisible --pid "$pid" --name '^Demo$' 2>/dev/null | head -1 || true)
-        if [[ -n "$wid" ]]; then
-            echo "$wid"
-            return 0
-        fi
-        kill -0 "$pid" 2>/dev/null || fail "the program ended before its window showed"
-        sleep 0.05
-    done
-    fail "no window titled Demo appeared"
+    local pid=$1
+    window_or_end() { visible_window "$pid" >/dev/null || gone "$pid"; }
+    wait_until "$PATIENCE" window_or_end || fail "no window titled Demo appeared"
+    visible_window "$pid" || fail "the program ended before its window showed"
 }
 
 # Prints the colour of one screen pixel as RRGGBB.
 pixel() {
     import -window root -depth 8 -crop "1x1+$1+$2" txt:- | tail -1 | grep -o '#[0-9A-F]\{6\}' | tr -d '#'
+}
+
+# Whether the screen shows colour RRGGBB at each "X Y RRGGBB" triple given.
+pixels_are() {
+    while (($# >= 3)); do
+        [[ $(pixel "$1" "$2") == "$3" ]] || return 1
+        shift 3
+    done
 }
 
 # Whether process $1 is gone; a zombie counts as gone.
@@ -95,15 +112,12 @@ gone() {
 # never inside $(...): a subshell cannot collect the status of its parent's
 # child and bash then reports -1 unless the child happened to end earlier.
 wait_for_exit() {
-    local pid=$1 limit=$2 i
-    for i in $(seq $((limit * 20))); do
-        if gone "$pid"; then
-            local status=0
-            wait "$pid" || status=$?
-            return "$status"
-        fi
-        sleep 0.05
-    done
+    local pid=$1 limit=$2
+    if wait_until "$limit" gone "$pid"; then
+        local status=0
+        wait "$pid" || status=$?
+        return "$status"
+    fi
     fail "process $pid did not end within $limit s"
 }
 
@@ -148,7 +162,7 @@ start_accessibility_bus() {
     local launcher=$!
     PIDS+=($launcher)
     local a11y_address=
-    for i in $(seq 100); do
+    for i in $(seq $((PATIENCE * 20))); do
         a11y_address=$(dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
             org.a11y.Bus.GetAddress 2>/dev/null | tr -d ' ' || true)
         [[ -n "$a11y_address" ]] && break
@@ -166,7 +180,7 @@ start_accessibility_bus() {
     PIDS+=($registry)
     # Until the registry owns its name, the first application to register
     # would make the accessibility bus start a registry of its own.
-    for i in $(seq 100); do
+    for i in $(seq $((PATIENCE * 20))); do
         dbus-send --bus="$a11y_address" --print-reply=literal --dest=org.freedesktop.DBus \
             /org/freedesktop/DBus org.freedesktop.DBus.NameHasOwner string:org.a11y.atspi.Registry \
             2>/dev/null | grep -q true && return 0

@@ -13,6 +13,6 @@ wait_for_window "$pid" >/dev/null
 xdotool mousemove --sync 74 578 click 1 # "Start"
 xdotool mousemove --sync 540 578 click 1 # "Beenden"
 status=0
-wait_for_exit "$pid" 10 || status=$?
+wait_for_exit "$pid" "$PATIENCE" || status=$?
 [[ $status == 0 ]] || fail "\"Beenden\" ended the program with status $status"
 echo "ok: \"Beenden\" quit with status 0"

@@ -18,13 +18,14 @@ wait_for_window "$pid" >/dev/null
 upper_log=600x136+0+245
 lower_log=600x83+0+425
 shot="$WORK/screen.ppm"
-# The first paint may still be on its way; give it up to 3 s.
-for i in $(seq 30); do
+# The first paint may still be on its way.
+red=0
+lower_log_painted() {
     import -window root -depth 8 "$shot"
     red=$(count_colour "$shot" E80000 "$lower_log")
-    ((red > 0)) && break
-    sleep 0.1
-done
+    ((red > 0))
+}
+wait_until "$PATIENCE" lower_log_painted || true # the checks below say what is wrong
 
 colour_at() {
     convert "$shot" -format '%[hex:p{'"$1,$2"'}]' info: | cut -c1-6

@@ -59,13 +59,18 @@ pulseaudio -n --daemonize=no --use-pid-file=no --exit-idle-time=-1 \
     -L "module-null-sink sink_name=nullsink rate=44100 channels=2" </dev/null >/dev/null 2>&1 &
 server_pid=$!
 
-wait_for() {
-    for _ in $(seq 150); do
+# Runs command $2... every 20 ms until it succeeds, for up to $1 tries; the
+# limits are generous because a busy machine may hold a test back for seconds.
+wait_until() {
+    local tries=$1
+    shift
+    for _ in $(seq "$tries"); do
         "$@" && return 0
         sleep 0.02
     done
     return 1
 }
+wait_for() { wait_until 1500 "$@"; }
 server_ready() { timeout 2 pactl info >/dev/null 2>&1; }
 anchor_playing() { timeout 2 pactl list short sink-inputs 2>/dev/null | grep -q .; }
 
@@ -88,9 +93,13 @@ record_playing() {
     pacat --record -d nullsink.monitor --raw --format=s16le --rate=44100 --channels=1 \
         --latency-msec=5 >"$recording" &
     recorder_pid=$!
-    sleep 0.2
-    timeout 10 "$play_beep" "$@" || fail "play_beep $* exited with status $?"
-    sleep 0.2
+    # Recording once the monitor delivers, and on until 0.2 s of sound have
+    # come in after the player ended: the beep's tail is in by then.
+    recording_grew() { (($(stat -c %s "$recording") >= $1)); }
+    wait_until 1500 recording_grew 1 || fail "the recorder got no sound from the null sink"
+    timeout 20 "$play_beep" "$@" || fail "play_beep $* exited with status $?"
+    local tail=$(($(stat -c %s "$recording") + 44100 * 2 / 5))
+    wait_until 1500 recording_grew "$tail" || fail "the recorder stopped getting sound"
     stop_process "$recorder_pid" INT
     recorder_pid=''
     sox -t raw -r 44100 -e signed -b 16 -c 1 "$recording" -n \
