@@ -1,26 +1,214 @@
 #!/usr/bin/env bash
-# Builds the benchmark and runs it in a private X server: what an append to a
-# log costs in LogView and in the stock widget, and then a soak of 1,000,000
-# ticks ("scripts/bench.sh soak N" runs only the soak, with N ticks).
+# Builds the benchmarks and runs them against the program as built, in a
+# private X server with a private PulseAudio server whose null sink takes the
+# sound:
+#   - what an append to a log costs in LogView and in the stock widget;
+#   - a soak of 1,000,000 ticks: time, resident memory, memory per tick;
+#   - start-up to the first full frame and resident memory against a bare
+#     Qt Widgets window;
+#   - wakeups and CPU time of all the program's threads while it ticks and
+#     beeps for 60 s;
+#   - the first beep: from the lower log's repaint to sound on the sink.
+# "scripts/bench.sh NAME [ARG]" runs one of: appends, soak [TICKS],
+# startup [PAIRS], ticking [SECONDS], firstbeep [RUNS].
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh --test
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --parallel "$(nproc)" --target eventsum_bench
-
-work=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.05; done
-export DISPLAY=":$(cat "$work/display")" QT_QPA_PLATFORM=xcb
-# The soak counts its beeps instead of playing them; nothing needs a server.
-export PULSE_SERVER="unix:$work/no-sound-server" DBUS_SESSION_BUS_ADDRESS=disabled:
-
-if [[ "${1:-}" == soak ]]; then
-    build/bench/eventsum_bench soak "${2:-1000000}" 2>/dev/null
+if [[ -f build/CMakeCache.txt ]]; then
+    cmake -S . -B build >/dev/null # keeps the build type it was given
 else
-    build/bench/eventsum_bench 2>/dev/null
-    echo
-    build/bench/eventsum_bench soak 1000000 2>/dev/null
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
+cmake --build build --parallel "$(nproc)" --target eventsum eventsum_bench \
+    eventsum_bare_window eventsum_startup_bench eventsum_firstbeep_bench >"${TMPDIR:-/tmp}/eventsum-bench-build.log" ||
+    { cat "${TMPDIR:-/tmp}/eventsum-bench-build.log" >&2; exit 1; }
+
+program=$PWD/build/bin/eventsum
+bench=$PWD/build/bench
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    local i
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        kill "${pids[i]}" 2>/dev/null || true
+        wait "${pids[i]}" 2>/dev/null || true
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Runs command $2... every 50 ms until it succeeds, for up to $1 seconds.
+wait_until() {
+    local limit=$1
+    shift
+    local deadline=$((${EPOCHREALTIME/./} + limit * 1000000))
+    until "$@"; do
+        ((${EPOCHREALTIME/./} < deadline)) || return 1
+        sleep 0.05
+    done
+}
+
+# Runs a benchmark with its stderr kept aside: Qt's chatter stays out of the
+# table, and a failed case shows what it said.
+run_quietly() {
+    local status=0
+    "$@" 2>"$work/stderr" || status=$?
+    if ((status != 0)); then
+        echo "failed ($status): $*" >&2
+        cat "$work/stderr" >&2
+    fi
+    return "$status"
+}
+
+export HOME=$work/home XDG_RUNTIME_DIR=$work/run DBUS_SESSION_BUS_ADDRESS=disabled:
+mkdir -m700 "$HOME" "$XDG_RUNTIME_DIR"
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+pids+=($!)
+wait_until 30 test -s "$work/display" || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(cat "$work/display")" QT_QPA_PLATFORM=xcb
+
+# The private sound server with a null sink (see the sound test for why the
+# silent anchor stream and one suspend and resume).
+export PULSE_SERVER=unix:$work/run/native
+pulseaudio -n --daemonize=no --use-pid-file=no --exit-idle-time=-1 \
+    --log-target="file:$work/pulse.log" \
+    -L "module-native-protocol-unix socket=$work/run/native auth-anonymous=1" \
+    -L "module-null-sink sink_name=nullsink rate=44100 channels=2" </dev/null >/dev/null 2>&1 &
+pids+=($!)
+wait_until 30 pactl info >/dev/null 2>&1 || { echo "PulseAudio did not start" >&2; exit 1; }
+pacat --playback -d nullsink --raw --format=s16le --rate=44100 --channels=1 \
+    --latency-msec=10 </dev/zero &
+pids+=($!)
+sink_inputs() { pactl list short sink-inputs 2>/dev/null | wc -l; }
+anchor_playing() { (($(sink_inputs) >= 1)); }
+wait_until 30 anchor_playing || { echo "the silent anchor stream did not start" >&2; exit 1; }
+pactl suspend-sink nullsink 1 && pactl suspend-sink nullsink 0
+
+appends() {
+    # The soak counts its beeps instead of playing them.
+    run_quietly "$bench/eventsum_bench"
+}
+
+soak() {
+    run_quietly "$bench/eventsum_bench" soak "${1:-1000000}"
+}
+
+startup() {
+    run_quietly "$bench/eventsum_startup_bench" "${1:-11}" "$bench/eventsum_bare_window" "$program"
+}
+
+# Prints "TID SWITCHES CPU_NS" for each thread of process $1: its voluntary and
+# involuntary context switches and the CPU time it ran.
+thread_counters() {
+    local task tid switches cpu
+    for task in /proc/"$1"/task/*; do
+        tid=${task##*/}
+        switches=$(awk '/^(non)?voluntary_ctxt_switches:/ { n += $2 } END { print n + 0 }' \
+            "$task/status" 2>/dev/null) || continue
+        read -r cpu _ <"$task/schedstat" 2>/dev/null || continue
+        echo "$tid $switches $cpu"
+    done
+}
+
+# Prints how many beeps recording $1 (raw 16-bit mono, 44.1 kHz) holds:
+# stretches of sound above 2 % of full scale, apart by at least 50 ms.
+count_beeps() {
+    python3 - "$1" <<'EOF'
+import array, sys
+samples = array.array("h", open(sys.argv[1], "rb").read())
+gap = 44100 * 50 // 1000
+beeps, quiet = 0, gap
+for sample in samples:
+    if abs(sample) > 655:
+        if quiet >= gap:
+            beeps += 1
+        quiet = 0
+    else:
+        quiet += 1
+print(beeps)
+EOF
+}
+
+# The program ticking ("Start") with sound into the null sink for $1 seconds:
+# context switches per second (each a wakeup of a thread or it being
+# preempted) and CPU time per second, over all its threads. Threads that
+# start or end in between count from zero or up to their last reading.
+ticking() {
+    local seconds=${1:-60}
+    "$program" 2>"$work/program.err" &
+    local pid=$!
+    pids+=($pid)
+    visible() { xdotool search --onlyvisible --pid "$pid" --name '^Demo$' >/dev/null 2>&1; }
+    wait_until 30 visible || { echo "ticking: no window" >&2; cat "$work/program.err" >&2; return 1; }
+    pacat --record -d nullsink.monitor --raw --format=s16le --rate=44100 --channels=1 \
+        --latency-msec=20 >"$work/ticking.raw" &
+    local recorder=$!
+    xdotool mousemove --sync 74 578 click 1 # "Start"
+    # Leave the start-up and the first tick behind.
+    sleep 3
+    declare -A first last
+    local tid switches cpu sample
+    while read -r tid switches cpu; do first[$tid]="$switches $cpu"; done < <(thread_counters "$pid")
+    local begun=${EPOCHREALTIME/./}
+    for ((sample = 0; sample < seconds; sample++)); do
+        sleep 1
+        while read -r tid switches cpu; do
+            last[$tid]="$switches $cpu"
+            [[ -v first[$tid] ]] || first[$tid]="0 0"
+        done < <(thread_counters "$pid")
+    done
+    local ended=${EPOCHREALTIME/./}
+    kill -INT "$recorder"
+    wait "$recorder" 2>/dev/null || true
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+    if [[ -s "$work/program.err" ]]; then
+        echo "ticking: the program wrote on stderr:" >&2
+        cat "$work/program.err" >&2
+    fi
+    local total_switches=0 total_cpu=0 threads=0
+    for tid in "${!last[@]}"; do
+        read -r switches cpu <<<"${last[$tid]}"
+        local from_switches from_cpu
+        read -r from_switches from_cpu <<<"${first[$tid]}"
+        total_switches=$((total_switches + switches - from_switches))
+        total_cpu=$((total_cpu + cpu - from_cpu))
+        threads=$((threads + 1))
+    done
+    local beeps
+    beeps=$(count_beeps "$work/ticking.raw")
+    awk -v s="$total_switches" -v c="$total_cpu" -v t0="$begun" -v t1="$ended" -v n="$threads" \
+        -v beeps="$beeps" 'BEGIN {
+            secs = (t1 - t0) / 1e6
+            printf "ticking with sound for %.0f s (%d threads, %d beeps on the sink): " \
+                   "%.1f wakeups/s, CPU %.2f ms/s\n", secs, n, beeps, s / secs, c / 1e6 / secs
+        }'
+}
+
+firstbeep() {
+    run_quietly "$bench/eventsum_firstbeep_bench" "${1:-5}" "$program"
+}
+
+case "${1:-all}" in
+appends) appends ;;
+soak) soak "${2:-}" ;;
+startup) startup "${2:-}" ;;
+ticking) ticking "${2:-}" ;;
+firstbeep) firstbeep "${2:-}" ;;
+all)
+    appends
+    echo
+    soak
+    echo
+    startup
+    echo
+    ticking
+    echo
+    firstbeep
+    ;;
+*)
+    echo "usage: $0 [appends | soak [TICKS] | startup [PAIRS] | ticking [SECONDS] | firstbeep [RUNS]]" >&2
+    exit 2
+    ;;
+esac
