@@ -47,8 +47,8 @@ bool measureFirstBeep(const char *program, double *latencyMs)
     SoundOnsets onsets("nullsink.monitor");
     FrameProbe probe;
     if (!onsets.isValid() || !probe.isValid()) {
-        std::fprintf(stderr, "firstbeep: needs the null sink's monitor and an X display with "
-                             "the DAMAGE extension\n");
+        if (!onsets.isValid())
+            std::fprintf(stderr, "firstbeep: cannot record the null sink's monitor\n");
         return false;
     }
     pid_t pid = 0;

@@ -6,6 +6,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <map>
@@ -128,12 +129,16 @@ FrameProbe::FrameProbe()
 {
     int screenNumber = 0;
     d->connection = xcb_connect(nullptr, &screenNumber);
-    if (xcb_connection_has_error(d->connection))
+    if (const int error = xcb_connection_has_error(d->connection)) {
+        std::fprintf(stderr, "frame probe: cannot connect to the X server (xcb error %d)\n", error);
         return;
+    }
     const xcb_query_extension_reply_t *damage =
         xcb_get_extension_data(d->connection, &xcb_damage_id);
-    if (!damage || !damage->present)
+    if (!damage || !damage->present) {
+        std::fprintf(stderr, "frame probe: the X server lacks the DAMAGE extension\n");
         return;
+    }
     d->damageEvent = damage->first_event;
     free(xcb_damage_query_version_reply(d->connection,
                                         xcb_damage_query_version(d->connection, 1, 1), nullptr));

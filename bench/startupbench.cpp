@@ -53,7 +53,6 @@ bool measureStart(const char *program, Start *start)
 {
     FrameProbe probe;
     if (!probe.isValid()) {
-        std::fprintf(stderr, "startup: no X display with the DAMAGE extension\n");
         return false;
     }
     char *arguments[] = {const_cast<char *>(program), nullptr};
