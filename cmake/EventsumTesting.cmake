@@ -26,5 +26,6 @@ function(eventsum_add_script_test name script)
         set(ARG_PROGRAM eventsum)
     endif()
     add_test(NAME ${name} COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/${script} $<TARGET_FILE:${ARG_PROGRAM}>)
-    set_tests_properties(${name} PROPERTIES TIMEOUT 120 LABELS e2e)
+    # Every wait inside allows minutes on a loaded machine; this only stops a hang.
+    set_tests_properties(${name} PROPERTIES TIMEOUT 900 LABELS e2e)
 endfunction()

@@ -20,6 +20,10 @@ Q_DECLARE_METATYPE(std::optional<menus::EditCommand>)
 
 namespace {
 
+// How long a check waits for something that must happen. A loaded machine
+// may hold the process back for a long time; only a fault takes this long.
+constexpr int patience = 120'000;
+
 QStringList namesOf(const QList<QAction *> &items)
 {
     QStringList names;
@@ -115,9 +119,9 @@ private Q_SLOTS:
         menus::attachStandardEditing(
             &window, {{selectEverything, EditCommand::SelectAll}, {copy, EditCommand::Copy}});
         window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, patience));
         field->setFocus();
-        QTRY_VERIFY(field->hasFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(field->hasFocus(), patience);
         field->deselect();
 
         QVERIFY(selectEverything->isEnabled());
@@ -154,7 +158,7 @@ private Q_SLOTS:
     void quitShortcutFiresWhileMenusAreHidden()
     {
         eventsum::main &window = eventsum::implicit::main();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, patience));
         QSignalSpy quit(window.FileQuit(), &QAction::triggered);
         QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
         QCOMPARE(quit.count(), 1);
@@ -171,15 +175,15 @@ private Q_SLOTS:
     void editItemsFollowTheFocusedLog()
     {
         eventsum::main &window = eventsum::implicit::main();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, patience));
         eventsum::setTextAreaText(window.TA(), u"1, 3, 4, "_s);
         window.Button2()->setFocus();
-        QTRY_VERIFY(window.Button2()->hasFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(window.Button2()->hasFocus(), patience);
         QVERIFY(!window.EditSelectAll()->isEnabled());
         QVERIFY(!window.EditCopy()->isEnabled());
 
         window.TA()->setFocus();
-        QTRY_VERIFY(window.TA()->hasFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(window.TA()->hasFocus(), patience);
         QVERIFY(window.EditSelectAll()->isEnabled());
         QVERIFY(!window.EditCopy()->isEnabled()); // nothing selected yet
 

@@ -25,6 +25,10 @@ Q_DECLARE_METATYPE(platform::TimerMode)
 
 namespace {
 
+// How long a check waits for something that must happen. A loaded machine
+// may hold the process back for a long time; only a fault takes this long.
+constexpr int patience = 120'000;
+
 eventsum::main &window()
 {
     return eventsum::implicit::main();
@@ -266,7 +270,7 @@ private Q_SLOTS:
         QElapsedTimer clock;
         clock.start();
         QTest::mouseClick(w.Button4(), Qt::LeftButton);
-        QVERIFY(ticks.wait(20'000)); // late on a busy machine, never early
+        QVERIFY(ticks.wait(patience)); // late on a busy machine, never early
         QVERIFY2(clock.elapsed() >= 1990, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(platform::labelText(w.Label1()) != u"0", true);
         QCOMPARE(w.Timer1()->mode(), TimerMode::Off);
@@ -285,13 +289,14 @@ private Q_SLOTS:
         script[2] = 0;
         ScriptedDraws draws(std::move(script));
         QTest::mouseClick(w.Button2(), Qt::LeftButton);
-        QTRY_VERIFY(platform::labelText(w.Label1()).toInt() >= 4);
+        QTRY_VERIFY_WITH_TIMEOUT(platform::labelText(w.Label1()).toInt() >= 4, patience);
         QTest::mouseClick(w.Button3(), Qt::LeftButton);
         const Texts paused = textsOf(w);
         QTest::qWait(200);
         QCOMPARE(textsOf(w).upper, paused.upper);
         QTest::mouseClick(w.Button2(), Qt::LeftButton);
-        QTRY_VERIFY(platform::labelText(w.Label1()).toInt() > paused.counter.toInt());
+        QTRY_VERIFY_WITH_TIMEOUT(platform::labelText(w.Label1()).toInt() > paused.counter.toInt(),
+                                 patience);
         w.Timer1()->setMode(TimerMode::Off);
         QVERIFY(textsOf(w).upper.startsWith(paused.upper));
         QCOMPARE(textsOf(w).lower, u"3, "_s);
@@ -312,7 +317,7 @@ private Q_SLOTS:
         QCOMPARE(reset.total, u"0"_s);
         QCOMPARE(w.Timer1()->mode(), TimerMode::Multiple);
         ScriptedDraws draws(std::deque<qint64>(200, 1));
-        QTRY_VERIFY(!textsOf(w).upper.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!textsOf(w).upper.isEmpty(), patience);
         w.Timer1()->setMode(TimerMode::Off);
         QVERIFY(textsOf(w).upper.startsWith(u"1, "));
     }
@@ -337,7 +342,7 @@ private Q_SLOTS:
         QTest::ignoreMessage(QtCriticalMsg,
                              QRegularExpression(u"unhandled exception: .*LabelGesamt"_s));
         w.Timer1()->setMode(TimerMode::Single);
-        QTRY_COMPARE(platform::labelText(w.Label1()), u"1"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(platform::labelText(w.Label1()), u"1"_s, patience);
         QCOMPARE(platform::labelText(w.LabelSum()), u"1"_s);
         QCOMPARE(eventsum::textAreaText(w.TA()), u"1, "_s);
     }

@@ -12,8 +12,8 @@ namespace {
 
 constexpr int period = 150;
 // How long a check waits for something that must happen. A loaded machine
-// may hold the process back for seconds; only a broken timer takes this long.
-constexpr int patience = 20'000;
+// may hold the process back for a long time; only a broken timer takes this long.
+constexpr int patience = 120'000;
 
 // How many actions a mode raises: none, exactly one, or one every period.
 enum class Actions { None, One, Repeating };

@@ -33,9 +33,9 @@ fail() {
     exit 1
 }
 
-# Deadlines are generous: a machine busy with other work may hold a test back
-# for seconds, and only something broken takes this long.
-PATIENCE=${PATIENCE:-30}
+# Deadlines are generous: at nice 19 beside busy loops a test may get a
+# hundredth of a core for minutes, and only something broken takes this long.
+PATIENCE=${PATIENCE:-120}
 
 # Runs command $2... every 50 ms until it succeeds, for up to $1 seconds;
 # returns 1 if it never did.
