@@ -2,15 +2,16 @@
 # Builds the benchmarks and runs them against the program as built, in a
 # private X server with a private PulseAudio server whose null sink takes the
 # sound:
-#   - what an append to a log costs in LogView and in the stock widget;
+#   - what an append to a log costs in LogView and in the stock widget, and
+#     the accessible text's queries on a log of 1,000,000 entries;
 #   - a soak of 1,000,000 ticks: time, resident memory, memory per tick;
 #   - start-up to the first full frame and resident memory against a bare
 #     Qt Widgets window;
 #   - wakeups and CPU time of all the program's threads while it ticks and
 #     beeps for 60 s;
 #   - the first beep: from the lower log's repaint to sound on the sink.
-# "scripts/bench.sh NAME [ARG]" runs one of: appends, soak [TICKS],
-# startup [PAIRS], ticking [SECONDS], firstbeep [RUNS].
+# "scripts/bench.sh NAME [ARG]" runs one of: appends, accessibility [ENTRIES],
+# soak [TICKS], startup [PAIRS], ticking [SECONDS], firstbeep [RUNS].
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh --test
@@ -90,6 +91,11 @@ pactl suspend-sink nullsink 1 && pactl suspend-sink nullsink 0
 appends() {
     # The soak counts its beeps instead of playing them.
     run_quietly "$bench/eventsum_bench"
+}
+
+# The accessible text's queries on a log of $1 entries, one line each.
+accessibility() {
+    run_quietly "$bench/eventsum_bench" accessibility "${1:-1000000}"
 }
 
 soak() {
@@ -195,6 +201,7 @@ firstbeep() {
 case "${1:-all}" in
 appends) appends ;;
 soak) soak "${2:-}" ;;
+accessibility) accessibility "${2:-}" ;;
 startup) startup "${2:-}" ;;
 ticking) ticking "${2:-}" ;;
 firstbeep) firstbeep "${2:-}" ;;
@@ -210,7 +217,7 @@ all)
     firstbeep
     ;;
 *)
-    echo "usage: $0 [appends | soak [TICKS] | startup [PAIRS] | ticking [SECONDS] | firstbeep [RUNS]]" >&2
+    echo "usage: $0 [appends | accessibility [ENTRIES] | soak [TICKS] | startup [PAIRS] | ticking [SECONDS] | firstbeep [RUNS]]" >&2
     exit 2
     ;;
 esac
