@@ -20,12 +20,6 @@ if [[ -f build/CMakeCache.txt ]]; then
 else
     cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build build --parallel "$(nproc)" --target eventsum eventsum_bench \
-    eventsum_bare_window eventsum_startup_bench eventsum_firstbeep_bench >"${TMPDIR:-/tmp}/eventsum-bench-build.log" ||
-    { cat "${TMPDIR:-/tmp}/eventsum-bench-build.log" >&2; exit 1; }
-
-program=$PWD/build/bin/eventsum
-bench=$PWD/build/bench
 work=$(mktemp -d)
 pids=()
 cleanup() {
@@ -37,6 +31,12 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+
+cmake --build build --parallel "$(nproc)" --target eventsum eventsum_bench eventsum_bare_window \
+    eventsum_startup_bench eventsum_firstbeep_bench >"$work/build.log" ||
+    { cat "$work/build.log" >&2; exit 1; }
+program=$PWD/build/bin/eventsum
+bench=$PWD/build/bench
 
 # Runs command $2... every 50 ms until it succeeds, for up to $1 seconds.
 wait_until() {
@@ -89,7 +89,6 @@ wait_until 30 anchor_playing || { echo "the silent anchor stream did not start" 
 pactl suspend-sink nullsink 1 && pactl suspend-sink nullsink 0
 
 appends() {
-    # The soak counts its beeps instead of playing them.
     run_quietly "$bench/eventsum_bench"
 }
 
@@ -98,6 +97,7 @@ accessibility() {
     run_quietly "$bench/eventsum_bench" accessibility "${1:-1000000}"
 }
 
+# The soak counts its beeps instead of playing them.
 soak() {
     run_quietly "$bench/eventsum_bench" soak "${1:-1000000}"
 }
@@ -206,15 +206,13 @@ startup) startup "${2:-}" ;;
 ticking) ticking "${2:-}" ;;
 firstbeep) firstbeep "${2:-}" ;;
 all)
-    appends
-    echo
-    soak
-    echo
-    startup
-    echo
-    ticking
-    echo
-    firstbeep
+    # One that fails does not keep the others from running.
+    failed=0
+    for name in appends soak startup ticking firstbeep; do
+        "$name" || failed=1
+        echo
+    done
+    exit "$failed"
     ;;
 *)
     echo "usage: $0 [appends | accessibility [ENTRIES] | soak [TICKS] | startup [PAIRS] | ticking [SECONDS] | firstbeep [RUNS]]" >&2
