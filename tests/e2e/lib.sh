@@ -39,7 +39,7 @@ PATIENCE=${PATIENCE:-120}
 
 # Runs command $2... every 50 ms until it succeeds, for up to $1 seconds;
 # returns 1 if it never did.
-wait_until() {
+poll_until() {
     local limit=$1
     shift
     local deadline=$((${EPOCHREALTIME/./} + limit * 1000000))
@@ -52,7 +52,7 @@ wait_until() {
 # Waits for file $1 to hold something; a server started with --displayfd or
 # --print-address writes there once it is ready.
 wait_for_file() {
-    wait_until "$PATIENCE" test -s "$1"
+    poll_until "$PATIENCE" test -s "$1"
 }
 
 # Starts a private X server and exports DISPLAY.
@@ -85,7 +85,7 @@ visible_window() {
 wait_for_window() {
     local pid=$1
     window_or_end() { visible_window "$pid" >/dev/null || gone "$pid"; }
-    wait_until "$PATIENCE" window_or_end || fail "no window titled Demo appeared"
+    poll_until "$PATIENCE" window_or_end || fail "no window titled Demo appeared"
     visible_window "$pid" || fail "the program ended before its window showed"
 }
 
@@ -113,7 +113,7 @@ gone() {
 # child and bash then reports -1 unless the child happened to end earlier.
 wait_for_exit() {
     local pid=$1 limit=$2
-    if wait_until "$limit" gone "$pid"; then
+    if poll_until "$limit" gone "$pid"; then
         local status=0
         wait "$pid" || status=$?
         return "$status"

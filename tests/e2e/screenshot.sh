@@ -25,7 +25,7 @@ lower_log_painted() {
     red=$(count_colour "$shot" E80000 "$lower_log")
     ((red > 0))
 }
-wait_until "$PATIENCE" lower_log_painted || true # the checks below say what is wrong
+poll_until "$PATIENCE" lower_log_painted || true # the checks below say what is wrong
 
 colour_at() {
     convert "$shot" -format '%[hex:p{'"$1,$2"'}]' info: | cut -c1-6

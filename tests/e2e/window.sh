@@ -14,7 +14,7 @@ grep -q 'Position: 0,0' <<<"$geometry" || fail "unexpected window position: $geo
 grep -q 'Geometry: 600x624' <<<"$geometry" || fail "content area is not 600x624: $geometry"
 
 # The first paint may land some time after the window maps.
-if ! wait_until "$PATIENCE" pixels_are 300 215 6F9EC3 300 300 AFB2B5 300 470 AFB2B5; then
+if ! poll_until "$PATIENCE" pixels_are 300 215 6F9EC3 300 300 AFB2B5 300 470 AFB2B5; then
     [[ $(pixel 300 215) == 6F9EC3 ]] || fail "window background is $(pixel 300 215), not 6F9EC3"
     fail "log backgrounds are $(pixel 300 300) (upper) and $(pixel 300 470) (lower), not AFB2B5"
 fi
