@@ -20,6 +20,8 @@ if [[ "${1:-}" == "--test" ]]; then
         time
         # the accessibility bus and a client that reads it
         dbus dbus-x11 at-spi2-core python3 python3-pyatspi
+        # the start-up and first-beep benchmarks watch the X server's drawings
+        libxcb-damage0-dev
     )
 fi
 
