@@ -107,8 +107,13 @@ void NewAppInstance()
 {
     enter(QStringLiteral("NewAppInstance"));
     auto app = platform::createApplication<App>();
-    app->setWindowIcon(QIcon(QStringLiteral(":/icons/eventsum.svg")));
+    // The window's class on X11 and its app id on Wayland: what a dock
+    // matches with the desktop entry, whatever the executable is called.
+    app->setApplicationName(QStringLiteral("eventsum"));
     app->setDesktopFileName(QStringLiteral("de.eventsum.eventsum"));
+    app->setWindowIcon(QIcon(QStringLiteral(":/icons/eventsum.svg")));
+    // The whole window is German, so Qt's own texts are too.
+    platform::loadToolkitTranslations(QStringLiteral("de"));
     app->setVersionRecord({1, 0, 0, 0, 0, {}});
     app->setMenuBar(&implicit::MainMenuBar());
     platform::registerApplication(std::move(app));

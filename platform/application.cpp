@@ -1,9 +1,15 @@
 #include "application.h"
 
+#include "logging.h"
+
 #include <QApplication>
+#include <QFileInfo>
+#include <QLibraryInfo>
 #include <QPointer>
+#include <QTranslator>
 #include <QWidget>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <typeinfo>
@@ -15,8 +21,9 @@ namespace {
 
 struct Runtime
 {
+    QByteArray programName;
+    std::array<char *, 2> argv{};
     int argc = 0;
-    char **argv = nullptr;
     std::unique_ptr<QApplication> application;
     std::vector<QPointer<QWidget>> windows;
     int exitStatus = 0;
@@ -24,8 +31,74 @@ struct Runtime
 
 Runtime &runtime()
 {
-    static Runtime state;
-    return state;
+    // Never destroyed: when Qt ends the process from inside its display
+    // plug-in (the display went away), the static destructors run while Qt's
+    // own globals are already gone, and deleting the application or a window
+    // then would crash. The normal way out destroys both in runFinalisers().
+    static Runtime *const state = new Runtime;
+    return *state;
+}
+
+QtMessageHandler forwardHandler = nullptr;
+
+// Qt's sound backend repeats, uncategorised, what the program says once in
+// its own words when there is no sound server.
+bool isToolkitEchoOfOurs(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    return type == QtWarningMsg && qstrcmp(context.category, "default") == 0 &&
+           text.startsWith(u"PulseAudioService: ");
+}
+
+void filterMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (isToolkitEchoOfOurs(type, context, text))
+        return;
+    forwardHandler(type, context, text);
+}
+
+// Without a session bus, the D-Bus library would launch one on first use (Qt's
+// accessibility bridge asks for it) that outlives the program and leaves files
+// in HOME. Without a bus, accessibility is simply off.
+void preventSessionBusLaunch()
+{
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return;
+    const QString runtimeDir = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtimeDir.isEmpty() && QFileInfo::exists(runtimeDir + QStringLiteral("/bus")))
+        return; // the bus of the user's session, found there without launching anything
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+}
+
+// What Qt tried to reach, for the one line that says it could not.
+QString displaysTried()
+{
+    QStringList platforms = qEnvironmentVariable("QT_QPA_PLATFORM").split(u';', Qt::SkipEmptyParts);
+    if (platforms.isEmpty()) {
+        if (qEnvironmentVariable("XDG_SESSION_TYPE") == u"wayland")
+            platforms << QStringLiteral("wayland");
+        platforms << QStringLiteral("xcb");
+    }
+    QStringList tried;
+    for (const QString &platform : std::as_const(platforms)) {
+        const QString name = platform.section(u':', 0, 0);
+        if (name.startsWith(u"wayland")) {
+            const QString socket =
+                qEnvironmentVariable("WAYLAND_DISPLAY", QStringLiteral("wayland-0"));
+            tried << (socket.startsWith(u'/')
+                          ? QStringLiteral("the Wayland socket %1").arg(socket)
+                          : QStringLiteral("the Wayland socket %1 in %2")
+                                .arg(socket,
+                                     qEnvironmentVariable("XDG_RUNTIME_DIR",
+                                                          QStringLiteral("(no XDG_RUNTIME_DIR)"))));
+        } else if (name == u"xcb") {
+            const QString display = qEnvironmentVariable("DISPLAY");
+            tried << (display.isEmpty() ? QStringLiteral("an X display (DISPLAY is not set)")
+                                        : QStringLiteral("the X display %1").arg(display));
+        } else {
+            tried << QStringLiteral("the \"%1\" platform").arg(name);
+        }
+    }
+    return tried.join(QStringLiteral(", then "));
 }
 
 // Messages Qt prints while it connects to the display. They are held back:
@@ -45,9 +118,17 @@ QtMessageHandler previousHandler = nullptr;
 void holdMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     if (type == QtFatalMsg) {
-        std::fputs("eventsum: cannot start: no display could be reached "
-                   "(the windowing system's platform plugin could not be initialised)\n",
-                   stderr);
+        QString missing;
+        for (const HeldMessage &held : heldMessages) {
+            if (held.text.startsWith(u"Could not find the Qt platform plugin"))
+                missing = held.text.section(u'"', 1, 1);
+        }
+        QString line = QStringLiteral("cannot start: no display could be reached (tried %1)")
+                           .arg(displaysTried());
+        if (!missing.isEmpty())
+            line += QStringLiteral("; Qt's \"%1\" platform plug-in is not installed").arg(missing);
+        qInstallMessageHandler(previousHandler);
+        qCCritical(lcEventsum).noquote() << line;
         std::fflush(stderr);
         std::_Exit(1);
     }
@@ -59,8 +140,13 @@ void holdMessage(QtMsgType type, const QMessageLogContext &context, const QStrin
 
 void initialiseRuntime(int &argc, char **argv)
 {
-    runtime().argc = argc;
-    runtime().argv = argv;
+    Runtime &state = runtime();
+    state.programName = argc > 0 && argv[0] ? QByteArray(argv[0]) : QByteArrayLiteral("eventsum");
+    state.argv = {state.programName.data(), nullptr};
+    state.argc = 1;
+
+    forwardHandler = qInstallMessageHandler(filterMessage);
+    preventSessionBusLaunch();
 }
 
 int &argumentCount()
@@ -70,7 +156,17 @@ int &argumentCount()
 
 char **argumentVector()
 {
-    return runtime().argv;
+    return runtime().argv.data();
+}
+
+void loadToolkitTranslations(const QString &language)
+{
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    if (translator->load(QStringLiteral("qtbase_") + language,
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
 }
 
 void registerApplication(std::unique_ptr<QApplication> application)
@@ -103,9 +199,9 @@ void reportUnhandledException(std::exception_ptr exception) noexcept
     try {
         std::rethrow_exception(exception);
     } catch (const std::exception &e) {
-        qCritical("eventsum: unhandled exception: %s", e.what());
+        qCCritical(lcEventsum, "unhandled exception: %s", e.what());
     } catch (...) {
-        qCritical("eventsum: unhandled exception of unknown type");
+        qCCritical(lcEventsum, "unhandled exception of unknown type");
     }
 }
 

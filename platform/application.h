@@ -11,17 +11,28 @@ class QWidget;
 
 namespace platform {
 
-// Keeps the process arguments for the application object made later on.
+// Brings the process up for Qt. The program reads no argument, so Qt gets
+// only the program's name: "-platform", "-stylesheet" and the like do
+// nothing. Also keeps the process quiet and self-contained: Qt's own echo of
+// a sound-server failure is dropped (the program says it once itself), and
+// without a session bus none is launched behind the program's back.
 void initialiseRuntime(int &argc, char **argv);
 int &argumentCount();
 char **argumentVector();
 
 // Makes the application object. When no display can be reached, Qt would
-// abort; instead one clear line goes to stderr and the process exits with 1.
+// abort; instead one line says what was tried and the process exits with 1.
 template <class Application> std::unique_ptr<Application> createApplication();
 
+// Qt's own texts (context menus, standard buttons) in `language`, for
+// instance "de", whatever the system's language. Without Qt's translation
+// file they stay English; that is not an error.
+void loadToolkitTranslations(const QString &language);
+
 // The registered application object is owned by the platform until the
-// finalisers run; windows kept with keepWindow() go just before it.
+// finalisers run; windows kept with keepWindow() go just before it. Should Qt
+// end the process from inside (a lost display), neither is destroyed: Qt's
+// own globals are half gone by then.
 void registerApplication(std::unique_ptr<QApplication> application);
 QApplication *application();
 void keepWindow(QWidget *window);
