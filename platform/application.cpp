@@ -127,8 +127,9 @@ void holdMessage(QtMsgType type, const QMessageLogContext &context, const QStrin
                            .arg(displaysTried());
         if (!missing.isEmpty())
             line += QStringLiteral("; Qt's \"%1\" platform plug-in is not installed").arg(missing);
-        qInstallMessageHandler(previousHandler);
-        qCCritical(lcEventsum).noquote() << line;
+        // Still inside Qt's message output: a message of ours from here would
+        // lose its category, so the line is written as the category writes it.
+        std::fprintf(stderr, "%s: %s\n", lcEventsum().categoryName(), qPrintable(line));
         std::fflush(stderr);
         std::_Exit(1);
     }
