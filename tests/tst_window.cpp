@@ -6,9 +6,13 @@
 #include "window/textarea.h"
 #include "window/timer1.h"
 
-#include <QFontDatabase>
+#include <QApplication>
+#include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -23,6 +27,67 @@ eventsum::main &window()
 QRgb pixelAt(QWidget *widget, QPoint point)
 {
     return widget->grab().toImage().pixel(point) & 0xFFFFFF;
+}
+
+// The shown labels and buttons of the window, each asked whether its text,
+// in the font it has now, fits: the label how much room it needs, the button
+// how much its caption takes of the room its style leaves inside. A caption
+// has room only up to the next shown control on its row.
+QStringList textsThatDoNotFit()
+{
+    QStringList cut;
+    QWidget *panel = window().centralWidget();
+    const auto shown = [panel] {
+        QList<QWidget *> controls;
+        for (QWidget *c : panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (c->isVisibleTo(panel))
+                controls << c;
+        return controls;
+    }();
+    for (QWidget *control : shown) {
+        QSize room = control->contentsRect().size();
+        QSize needed;
+        if (auto *label = qobject_cast<QLabel *>(control)) {
+            for (QWidget *other : shown) {
+                const QRect g = other->geometry();
+                if (g.left() > label->x() && g.left() < label->geometry().right() &&
+                    g.top() < label->geometry().bottom() && g.bottom() > label->y())
+                    room.setWidth(qMin(room.width(), g.left() - label->x()));
+            }
+            needed = label->wordWrap() ? QSize(room.width(), label->heightForWidth(label->width()))
+                                       : label->sizeHint();
+        } else if (auto *button = qobject_cast<QPushButton *>(control)) {
+            QStyleOptionButton option;
+            option.initFrom(button);
+            option.text = button->text();
+            room = button->style()
+                       ->subElementRect(QStyle::SE_PushButtonContents, &option, button)
+                       .size();
+            needed = button->fontMetrics().size(Qt::TextShowMnemonic, button->text());
+        } else {
+            continue; // the logs scroll
+        }
+        if (needed.width() > room.width() || needed.height() > room.height())
+            cut << QStringLiteral("%1 needs %2x%3, has %4x%5")
+                       .arg(control->objectName())
+                       .arg(needed.width())
+                       .arg(needed.height())
+                       .arg(room.width())
+                       .arg(room.height());
+    }
+    return cut;
+}
+
+void setDefaultSizedFonts(qreal pointSize)
+{
+    for (const char *name :
+         {"Label2", "Label3", "LabelSum", "Label4", "Label5", "Label6", "LabelSum1", "LabelFull",
+          "LabelGesamt", "Button1", "Button2", "Button3", "Button4", "Button5"}) {
+        auto *control = window().findChild<QWidget *>(QLatin1String(name));
+        QFont font = control->font();
+        font.setPointSizeF(pointSize);
+        control->setFont(font);
+    }
 }
 
 } // namespace
@@ -45,6 +110,57 @@ private Q_SLOTS:
         QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
         QVERIFY(!flags.testFlag(Qt::WindowFullscreenButtonHint));
         QCOMPARE(pixelAt(w.centralWidget(), {300, 215}), 0x6F9EC3u);
+    }
+
+    // The desktop's interface font, as the fonts of Debian's desktops give
+    // it: every text fits its control, at the desktop's size when it can,
+    // else at the largest half-point size below it where all fit.
+    void textsFitAtDesktopFonts_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<int>("pointSize");
+        for (const char *family : {"DejaVu Sans", "Noto Sans", "Cantarell"}) {
+            for (int size : {9, 10, 11, 12})
+                QTest::addRow("%s %d pt", family, size) << QString::fromLatin1(family) << size;
+        }
+    }
+
+    void textsFitAtDesktopFonts()
+    {
+        QFETCH(QString, family);
+        QFETCH(int, pointSize);
+        const QFont desktop(family, pointSize);
+        QVERIFY2(QFontInfo(desktop).family() == family,
+                 qPrintable(family + u" is not installed"_s));
+        const QFont before = QApplication::font();
+        const auto restore = qScopeGuard([&before] {
+            QApplication::setFont(before);
+            QTRY_COMPARE(window().centralWidget()->font(), QApplication::font());
+        });
+        eventsum::main &w = window();
+        QApplication::setFont(desktop); // as a desktop announces a new font
+        // The content area inherits the desktop's font; once it has the new
+        // one, the window has fitted its texts to it.
+        QTRY_COMPARE(w.centralWidget()->font(), QApplication::font());
+        const QStringList cut = textsThatDoNotFit();
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u"; "_s)));
+
+        const qreal chosen = w.Label3()->font().pointSizeF();
+        QVERIFY(chosen >= 7 && chosen <= pointSize);
+        for (QWidget *control :
+             w.centralWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            QVERIFY2(control->font().family() == family, qPrintable(control->objectName()));
+            if (qobject_cast<eventsum::TextArea *>(control))
+                QVERIFY(control->font().pointSize() == 12 && control->font().bold());
+            else if (control != w.LabelFirma())
+                QCOMPARE(control->font().pointSizeF(), chosen);
+        }
+        if (chosen < pointSize) {
+            // Half a point more would cut something off.
+            setDefaultSizedFonts(chosen + 0.5);
+            QVERIFY2(!textsThatDoNotFit().isEmpty(),
+                     qPrintable(u"all texts would fit at %1 pt as well"_s.arg(chosen + 0.5)));
+        }
     }
 
     void secondAccessReturnsTheSameWindow()
@@ -112,7 +228,7 @@ private Q_SLOTS:
         QVERIFY(control->isEnabled());
         QVERIFY(control->toolTip().isEmpty());
 
-        const QFont systemFont = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+        const QFont systemFont = QApplication::font();
         QCOMPARE(control->font().family(), systemFont.family());
         QCOMPARE(control->font().pointSize(), pointSize ? pointSize : systemFont.pointSize());
         QCOMPARE(control->font().bold(), bold);

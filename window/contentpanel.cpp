@@ -1,5 +1,7 @@
 #include "contentpanel.h"
 
+#include "contentpanelaccessible.h"
+
 #include <QPainter>
 #include <QResizeEvent>
 
@@ -28,6 +30,16 @@ int anchoredLength(int length, int oldExtent, int newExtent, bool nearEdge, bool
 ContentPanel::ContentPanel(QWidget *parent)
     : QWidget(parent)
 {
+    installContentPanelAccessible();
+}
+
+void ContentPanel::changeEvent(QEvent *event)
+{
+    // The panel sets no font of its own: it inherits the desktop's, so a
+    // change of its font is a change of the desktop's.
+    if (event->type() == QEvent::FontChange)
+        Q_EMIT desktopFontChanged();
+    QWidget::changeEvent(event);
 }
 
 void ContentPanel::setBackgroundColour(const QColor &colour)

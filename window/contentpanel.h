@@ -13,6 +13,7 @@ namespace eventsum {
 // The window's content area: a fixed background colour that no desktop
 // palette changes, and controls placed at fixed positions. Each control keeps
 // its distances to the edges it is anchored to should the area change size.
+// To assistive technology it lists only the controls that can be shown.
 class ContentPanel : public QWidget
 {
     Q_OBJECT
@@ -26,7 +27,12 @@ public:
     // Places `control` at `geometry` and remembers its anchors.
     void place(QWidget *control, const QRect &geometry, Anchors anchors);
 
+Q_SIGNALS:
+    // The desktop's interface font changed while the window was open.
+    void desktopFontChanged();
+
 protected:
+    void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 

@@ -11,14 +11,18 @@
 #include "platform/events.h"
 #include "platform/labels.h"
 #include "textarea.h"
+#include "textfit.h"
 #include "timer1.h"
 
-#include <QFontDatabase>
+#include <QApplication>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 namespace eventsum {
 
@@ -34,15 +38,56 @@ constexpr quint32 lowerLogTextColour = 0xE80000;
 constexpr int timerPeriodMs = 2000;
 constexpr QSize contentSize(600, 624);
 
-QFont systemFont(const ControlRow &row)
+// "System" is the desktop's interface font. Controls without a size of their
+// own get `fittedSize`, the size at which all their texts fit (see fitTexts).
+QFont controlFont(const ControlRow &row, qreal fittedSize)
 {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    QFont font = QApplication::font();
     if (row.pointSize > 0)
         font.setPointSize(row.pointSize);
+    else
+        font.setPointSizeF(fittedSize);
     font.setBold(row.bold);
     font.setItalic(false);
     font.setUnderline(false);
     return font;
+}
+
+qreal desktopPointSize()
+{
+    const QFont font = QApplication::font();
+    return font.pointSizeF() > 0 ? font.pointSizeF() : QFontInfo(font).pointSizeF();
+}
+
+// The room a label has for its text: its frame, but only up to the next
+// shown control on its row where the two frames overlap, so that a caption
+// never runs into its value.
+QSize labelRoom(const QLabel *label, const ControlRow &row)
+{
+    QSize room = label->contentsRect()
+                     .marginsRemoved(QMargins(label->margin(), label->margin(), label->margin(),
+                                              label->margin()))
+                     .size();
+    const QRect frame = row.geometry;
+    for (const ControlRow &other : controlTable()) {
+        const QRect g = other.geometry;
+        if (other.kind == ControlKind::Timer || !other.visible || other.name == row.name)
+            continue;
+        if (g.left() > frame.left() && g.left() <= frame.right() && g.top() <= frame.bottom() &&
+            g.bottom() >= frame.top())
+            room.setWidth(qMin(room.width(), g.left() - frame.left()));
+    }
+    return room;
+}
+
+// The room the style leaves a button for its caption.
+QSize captionRoom(const QPushButton *button)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.rect = button->rect();
+    option.text = button->text();
+    return button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).size();
 }
 
 Qt::Alignment alignmentOf(const ControlRow &row)
@@ -67,6 +112,7 @@ main::main(QWidget *parent)
 {
     setObjectName(QStringLiteral("main.main"));
     setCentralWidget(m_panel);
+    connect(m_panel, &ContentPanel::desktopFontChanged, this, &main::fitTexts);
     // Controls keep their distances to the edges of a content area whose
     // size must already be final when they are placed.
     Layout();
@@ -119,9 +165,40 @@ void main::CreateControls0()
         previous = control;
     }
 
-    // A screen reader names each log after the heading above it.
+    // A screen reader names each log after the heading above it, and
+    // announces each sum with its caption.
     Label4()->setBuddy(TA());
     Label2()->setBuddy(TA1());
+    Label3()->setBuddy(LabelSum());
+    Label5()->setBuddy(LabelSum1());
+    LabelFull()->setBuddy(LabelGesamt());
+
+    fitTexts();
+}
+
+void main::fitTexts()
+{
+    QList<TextRoom> texts;
+    for (const ControlRow &row : controlTable()) {
+        if (row.pointSize > 0 || !row.visible)
+            continue; // a size of its own, or nothing shown
+        if (row.kind == ControlKind::Label) {
+            const QLabel *label = control<QLabel>(row.name);
+            texts.append({label->text(), labelRoom(label, row), row.bold, row.multiLine});
+        } else if (row.kind == ControlKind::PushButton) {
+            const QPushButton *button = control<QPushButton>(row.name);
+            texts.append({button->text(), captionRoom(button), row.bold, false});
+        }
+    }
+    const qreal size = fittingPointSize(QApplication::font(), texts);
+    for (const ControlRow &row : controlTable()) {
+        if (row.kind == ControlKind::Timer)
+            continue;
+        auto *widget = control<QWidget>(row.name);
+        const QFont font = controlFont(row, size);
+        if (widget->font() != font)
+            widget->setFont(font);
+    }
 }
 
 void main::createControl(const ControlRow &row)
@@ -175,7 +252,7 @@ void main::configureLabel(const ControlRow &row)
 
     auto *label = platform::findControl<QLabel>(this, name);
     m_panel->place(label, row.geometry, row.anchors);
-    label->setFont(systemFont(row));
+    label->setFont(controlFont(row, desktopPointSize()));
     label->setAlignment(alignmentOf(row));
     label->setWordWrap(row.multiLine);
     label->setTextInteractionFlags(Qt::NoTextInteraction);
@@ -196,7 +273,7 @@ void main::configureTextArea(const ControlRow &row)
     // on: all of that is how a LogView is made.
     auto *area = platform::findControl<TextArea>(this, name);
     m_panel->place(area, row.geometry, row.anchors);
-    area->setFont(systemFont(row));
+    area->setFont(controlFont(row, desktopPointSize()));
     setTextAreaText(area, row.text.toString());
     area->setVisible(row.visible);
 }
@@ -205,7 +282,7 @@ void main::configureButton(const ControlRow &row)
 {
     auto *button = platform::findControl<QPushButton>(this, row.name.toString());
     m_panel->place(button, row.geometry, row.anchors);
-    button->setFont(systemFont(row));
+    button->setFont(controlFont(row, desktopPointSize()));
     button->setText(row.text.toString());
     // No button is the default one: Return must not quit or restart by accident.
     button->setAutoDefault(false);
@@ -243,166 +320,27 @@ void main::bindHandlers(const ControlRow &row)
     }
 }
 
-TextArea *main::TA() const
+template <class Control> Control *main::control(QStringView name) const
 {
-    return platform::findControl<TextArea>(this, QStringLiteral("TA"));
+    return platform::findControl<Control>(this, name.toString());
 }
 
-wrapper_Timer1 *main::Timer1() const
-{
-    return platform::findControl<wrapper_Timer1>(this, QStringLiteral("Timer1"));
-}
+template TextArea *main::control<TextArea>(QStringView) const;
+template wrapper_Timer1 *main::control<wrapper_Timer1>(QStringView) const;
+template QLabel *main::control<QLabel>(QStringView) const;
+template QPushButton *main::control<QPushButton>(QStringView) const;
+template QWidget *main::control<QWidget>(QStringView) const;
 
-QLabel *main::Label1() const
-{
-    return platform::findControl<QLabel>(this, QStringLiteral("Label1"));
-}
-
-TextArea *main::TA1() const
-{
-    return platform::findControl<TextArea>(this, QStringLiteral("TA1"));
-}
-
-QLabel *main::Label2() const
-{
-    return platform::findControl<QLabel>(this, QStringLiteral("Label2"));
-}
-
-QPushButton *main::Button1() const
-{
-    return platform::findControl<QPushButton>(this, QStringLiteral("Button1"));
-}
-
-QPushButton *main::Button2() const
-{
-    return platform::findControl<QPushButton>(this, QStringLiteral("Button2"));
-}
-
-QPushButton *main::Button3() const
-{
-    return platform::findControl<QPushButton>(this, QStringLiteral("Button3"));
-}
-
-QLabel *main::Label3() const
-{
-    return platform::findControl<QLabel>(this, QStringLiteral("Label3"));
-}
-
-QLabel *main::LabelSum() const
-{
-    return platform::findControl<QLabel>(this, QStringLiteral("LabelSum"));
-}
-
-QPushButton *main::Button4() const
-{
-    return platform::findControl<QPushButton>(this, QStringLiteral("Button4"));
-}
-
-QLabel *main::Label4() const
-{
-    return platform::findControl<QLabel>(this, QStringLiteral("Label4"));
-}
-
-QLabel *main::Label5() const
-{
-    return platform::findControl<QLabel>(this, QStringLiteral("Label5"));
-}
-
-QLabel *main::Label6() const
-{
-    return platform::findControl<QLabel>(this, QStringLiteral("Label6"));
-}
-
-QPushButton *main::Button5() const
-{
-    return platform::findControl<QPushButton>(this, QStringLiteral("Button5"));
-}
-
-QLabel *main::LabelSum1() const
-{
-    return platform::findControl<QLabel>(this, QStringLiteral("LabelSum1"));
-}
-
-QLabel *main::LabelFull() const
-{
-    return platform::findControl<QLabel>(this, QStringLiteral("LabelFull"));
-}
-
-QLabel *main::LabelGesamt() const
-{
-    return platform::findControl<QLabel>(this, QStringLiteral("LabelGesamt"));
-}
-
-QLabel *main::LabelFirma() const
-{
-    return platform::findControl<QLabel>(this, QStringLiteral("LabelFirma"));
-}
-
-QAction *main::menuItem(const QString &name) const
+QAction *main::menuItem(QStringView name) const
 {
     // menuBar() would make an empty bar where none is set; only look here.
     const auto *bar = qobject_cast<const QMenuBar *>(menuWidget());
     if (!bar)
         throw platform::NilObjectException(QStringLiteral("the menu bar of the window"));
-    QAction *item = menus::findItem(bar, name);
+    QAction *item = menus::findItem(bar, name.toString());
     if (!item)
         throw platform::NilObjectException(QStringLiteral("menu item %1").arg(name));
     return item;
-}
-
-QAction *main::HelpMenu() const
-{
-    return menuItem(QStringLiteral("HelpMenu"));
-}
-
-QAction *main::EditMenu() const
-{
-    return menuItem(QStringLiteral("EditMenu"));
-}
-
-QAction *main::EditSelectAll() const
-{
-    return menuItem(QStringLiteral("EditSelectAll"));
-}
-
-QAction *main::EditSeparator2() const
-{
-    return menuItem(QStringLiteral("EditSeparator2"));
-}
-
-QAction *main::EditClear() const
-{
-    return menuItem(QStringLiteral("EditClear"));
-}
-
-QAction *main::EditPaste() const
-{
-    return menuItem(QStringLiteral("EditPaste"));
-}
-
-QAction *main::EditCopy() const
-{
-    return menuItem(QStringLiteral("EditCopy"));
-}
-
-QAction *main::EditCut() const
-{
-    return menuItem(QStringLiteral("EditCut"));
-}
-
-QAction *main::EditSeparator1() const
-{
-    return menuItem(QStringLiteral("EditSeparator1"));
-}
-
-QAction *main::EditUndo() const
-{
-    return menuItem(QStringLiteral("EditUndo"));
-}
-
-QAction *main::FileMenu() const
-{
-    return menuItem(QStringLiteral("FileMenu"));
 }
 
 menus::QuitMenuItem *main::FileQuit() const

@@ -37,25 +37,25 @@ public:
     static bool IsEventImplemented(const QString &eventName);
     static void registerEventHandlers();
 
-    TextArea *TA() const;
-    wrapper_Timer1 *Timer1() const;
-    QLabel *Label1() const;
-    TextArea *TA1() const;
-    QLabel *Label2() const;
-    QPushButton *Button1() const;
-    QPushButton *Button2() const;
-    QPushButton *Button3() const;
-    QLabel *Label3() const;
-    QLabel *LabelSum() const;
-    QPushButton *Button4() const;
-    QLabel *Label4() const;
-    QLabel *Label5() const;
-    QLabel *Label6() const;
-    QPushButton *Button5() const;
-    QLabel *LabelSum1() const;
-    QLabel *LabelFull() const;
-    QLabel *LabelGesamt() const;
-    QLabel *LabelFirma() const;
+    TextArea *TA() const { return control<TextArea>(u"TA"); }
+    wrapper_Timer1 *Timer1() const { return control<wrapper_Timer1>(u"Timer1"); }
+    QLabel *Label1() const { return control<QLabel>(u"Label1"); }
+    TextArea *TA1() const { return control<TextArea>(u"TA1"); }
+    QLabel *Label2() const { return control<QLabel>(u"Label2"); }
+    QPushButton *Button1() const { return control<QPushButton>(u"Button1"); }
+    QPushButton *Button2() const { return control<QPushButton>(u"Button2"); }
+    QPushButton *Button3() const { return control<QPushButton>(u"Button3"); }
+    QLabel *Label3() const { return control<QLabel>(u"Label3"); }
+    QLabel *LabelSum() const { return control<QLabel>(u"LabelSum"); }
+    QPushButton *Button4() const { return control<QPushButton>(u"Button4"); }
+    QLabel *Label4() const { return control<QLabel>(u"Label4"); }
+    QLabel *Label5() const { return control<QLabel>(u"Label5"); }
+    QLabel *Label6() const { return control<QLabel>(u"Label6"); }
+    QPushButton *Button5() const { return control<QPushButton>(u"Button5"); }
+    QLabel *LabelSum1() const { return control<QLabel>(u"LabelSum1"); }
+    QLabel *LabelFull() const { return control<QLabel>(u"LabelFull"); }
+    QLabel *LabelGesamt() const { return control<QLabel>(u"LabelGesamt"); }
+    QLabel *LabelFirma() const { return control<QLabel>(u"LabelFirma"); }
 
     // One step of the simulation; the timer calls it.
     void Timer1_Action();
@@ -65,17 +65,17 @@ public:
     void Button4_Pressed(); // "Step"
     void Button5_Pressed(); // "Neustart"
 
-    QAction *HelpMenu() const;
-    QAction *EditMenu() const;
-    QAction *EditSelectAll() const;
-    QAction *EditSeparator2() const;
-    QAction *EditClear() const;
-    QAction *EditPaste() const;
-    QAction *EditCopy() const;
-    QAction *EditCut() const;
-    QAction *EditSeparator1() const;
-    QAction *EditUndo() const;
-    QAction *FileMenu() const;
+    QAction *HelpMenu() const { return menuItem(u"HelpMenu"); }
+    QAction *EditMenu() const { return menuItem(u"EditMenu"); }
+    QAction *EditSelectAll() const { return menuItem(u"EditSelectAll"); }
+    QAction *EditSeparator2() const { return menuItem(u"EditSeparator2"); }
+    QAction *EditClear() const { return menuItem(u"EditClear"); }
+    QAction *EditPaste() const { return menuItem(u"EditPaste"); }
+    QAction *EditCopy() const { return menuItem(u"EditCopy"); }
+    QAction *EditCut() const { return menuItem(u"EditCut"); }
+    QAction *EditSeparator1() const { return menuItem(u"EditSeparator1"); }
+    QAction *EditUndo() const { return menuItem(u"EditUndo"); }
+    QAction *FileMenu() const { return menuItem(u"FileMenu"); }
     menus::QuitMenuItem *FileQuit() const;
 
     // Sets the upper log's sum to the counter. Kept for completeness; nothing
@@ -91,7 +91,12 @@ private:
     void configureTextArea(const ControlRow &row);
     void configureButton(const ControlRow &row);
     void bindHandlers(const ControlRow &row);
-    QAction *menuItem(const QString &name) const;
+    void fitTexts();
+    void describeSumsForScreenReaders();
+
+    // The control of that name, of that kind; see the class comment.
+    template <class Control> Control *control(QStringView name) const;
+    QAction *menuItem(QStringView name) const;
 
     ContentPanel *m_panel;
 };
