@@ -7,7 +7,11 @@
 #include "platform/application.h"
 #include "sound/beep.h"
 #include "window/mainwindow.h"
+#include "window/textarea.h"
 
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <cstdio>
@@ -21,6 +25,28 @@ void say(const QString &line)
 {
     std::printf("%s\n", qPrintable(line));
     std::fflush(stdout);
+}
+
+// Opens the upper log's scroll-bar context menu as a right click would and
+// prints its entries.
+void reportScrollBarMenu()
+{
+    QScrollBar *bar = implicit::main().TA()->verticalScrollBar();
+    QStringList entries;
+    QTimer::singleShot(0, bar, [&entries] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (const QAction *action : menu->actions()) {
+            if (!action->isSeparator())
+                entries << action->text();
+        }
+        menu->close();
+    });
+    const QPoint inside(bar->width() / 2, bar->height() / 2);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, inside, bar->mapToGlobal(inside));
+    QCoreApplication::sendEvent(bar, &click); // returns once the menu is closed
+    say(QStringLiteral("scrollBarMenu=") + entries.join(u'|'));
 }
 
 void reportOpenWindow()
@@ -47,6 +73,7 @@ void reportOpenWindow()
         handled += App::IsEventImplemented(QString::fromLatin1(event));
     say(QStringLiteral("appEventsHandled=%1").arg(handled));
     say(QStringLiteral("beepLoaded=%1").arg(sound::beepLoaded()));
+    reportScrollBarMenu();
     platform::quitApplication(0);
 }
 

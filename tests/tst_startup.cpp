@@ -15,6 +15,10 @@ struct Run
 Run runProbe(const QString &scenario)
 {
     QProcess probe;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"LC_ALL"_s, u"C.UTF-8"_s); // an English system
+    env.insert(u"LANGUAGE"_s, u"en"_s);
+    probe.setProcessEnvironment(env);
     probe.start(QStringLiteral(STARTUP_PROBE), {scenario});
     if (!probe.waitForFinished(20000))
         probe.kill();
@@ -54,6 +58,12 @@ private Q_SLOTS:
         QVERIFY(run.lines.contains(u"version=1.0.0.0.0 texts="_s));
         QVERIFY(run.lines.contains(u"appEventsHandled=0"_s));
         QVERIFY(run.lines.contains(u"beepLoaded=0"_s)); // the sound waits for the first beep
+        // Qt's own texts are German like the rest of the window, whatever
+        // the system's language.
+        QVERIFY2(
+            run.lines.contains(u"scrollBarMenu=Hierher scrollen|Anfang|Ende|Eine Seite nach oben|"
+                               u"Eine Seite nach unten|Nach oben scrollen|Nach unten scrollen"_s),
+            qPrintable(run.lines.join(u'\n')));
         QVERIFY2(!run.errors.contains(u"unhandled"_s), qPrintable(run.errors));
     }
 
