@@ -81,17 +81,24 @@ def text_of(log):
     return text.getText(0, text.characterCount)
 
 
-def entries(log):
-    """The numbers in a log, which holds entries of the form "N, "."""
-    content = text_of(log)
-    check(re.fullmatch(r"(\d+, )*", content),
-          f'log "{log.name}" does not hold entries "N, ": {content!r}')
+def entries_in(content, what):
+    """The numbers in a log's text, which holds entries of the form "N, "."""
+    check(re.fullmatch(r"(\d+, )*", content), f'{what} does not hold entries "N, ": {content!r}')
     return [int(n) for n in re.findall(r"\d+", content)]
 
 
-def number(label):
-    check(re.fullmatch(r"-?\d+", label.name), f"counter label shows {label.name!r}, not a number")
-    return int(label.name)
+def number(text, what):
+    check(re.fullmatch(r"-?\d+", text), f"{what} shows {text!r}, not a number")
+    return int(text)
+
+
+def labelled_by(node):
+    """The nodes that a screen reader announces as the caption of `node`."""
+    targets = []
+    for relation in node.getRelationSet():
+        if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
+            targets += [relation.getTarget(i) for i in range(relation.getNTargets())]
+    return targets
 
 
 def wait_until(predicate, limit_s, what):
@@ -146,9 +153,9 @@ class Window:
         labels = [n for n in nodes if role(n) == pyatspi.ROLE_LABEL]
         self.visible_labels = [l for l in labels if showing(l)]
         hidden = [l for l in labels if not showing(l)]
-        check(len(hidden) == 1,
-              f"expected exactly one hidden label (the counter), found {[l.name for l in hidden]}")
-        self.counter = hidden[0]
+        # The counter the window keeps its number in is never shown, so a
+        # screen reader must not present it either.
+        check(not hidden, f"hidden labels are in the accessibility tree: {[l.name for l in hidden]}")
 
         def one_label(name):
             found = [l for l in self.visible_labels if l.name == name]
@@ -177,10 +184,22 @@ class Window:
               f"expected the push buttons {BUTTONS}, found {[b.name for b in buttons]}")
 
     def state(self):
-        return {
-            "counter": self.counter.name, "sum": self.sum.name, "missed": self.missed.name,
-            "total": self.total.name, "upper": text_of(self.upper), "lower": text_of(self.lower),
-        }
+        """The numbers and logs as of one moment: a step of the simulation that
+        lands while they are read makes them read again."""
+        for _attempt in range(5):
+            upper = text_of(self.upper)
+            snapshot = {
+                "sum": self.sum.name, "missed": self.missed.name, "total": self.total.name,
+                "upper": upper, "lower": text_of(self.lower),
+            }
+            if text_of(self.upper) == upper:  # every step appends to the upper log
+                return snapshot
+        raise Failure("the simulation stepped during each of five reads")
+
+    def counter(self):
+        """The counter: the last value of the upper log, 0 while it is empty."""
+        values = entries_in(text_of(self.upper), "upper log")
+        return values[-1] if values else 0
 
 
 def check_announcements(w):
@@ -207,6 +226,11 @@ def check_announcements(w):
               f'log "{log.name}" is announced as editable')
         check(showing(log), f'log "{log.name}" is not showing')
 
+    # Each sum is announced with the caption a sighted user reads beside it.
+    for caption, value in ((CAPTION_SUM, w.sum), (CAPTION_MISSED, w.missed), (CAPTION_TOTAL, w.total)):
+        captions = [t.name for t in labelled_by(value)]
+        check(captions == [caption], f'the sum beside "{caption}" is labelled by {captions}')
+
     for button in w.buttons.values():
         check(showing(button), f'button "{button.name}" is not showing')
         check(button.getState().contains(pyatspi.STATE_ENABLED), f'button "{button.name}" is disabled')
@@ -214,29 +238,26 @@ def check_announcements(w):
 
 def check_reset(w):
     """Everything at zero and both logs empty."""
-    before = w.counter.name
-    start = time.monotonic()
     snapshot = w.state()
-    after = w.counter.name
-    took = time.monotonic() - start
-    check(before == after,
-          f"a step of the simulation came while reading ({took:.2f} s); cannot judge the reset")
-    expected = {"counter": "0", "sum": "0", "missed": "0", "total": "0", "upper": "", "lower": ""}
+    expected = {"sum": "0", "missed": "0", "total": "0", "upper": "", "lower": ""}
     check(snapshot == expected, f"not reset: {snapshot}")
 
 
 def check_sums(w):
     """The sums agree with the logs, and the logs hold every value 1..counter once."""
-    c = number(w.counter)
-    upper, lower = entries(w.upper), entries(w.lower)
+    snapshot = w.state()
+    upper = entries_in(snapshot["upper"], "the upper log")
+    lower = entries_in(snapshot["lower"], "the lower log")
+    check(upper, "the upper log is empty after a step")
+    c = upper[-1]
     check(sorted(upper + lower) == list(range(1, c + 1)),
           f"counter {c}, but the logs hold {upper} and {lower}, not each of 1..{c} once")
-    check(upper and upper[-1] == c, f"the upper log {upper} does not end with the counter {c}")
-    check(number(w.sum) == sum(upper), f"{CAPTION_SUM} shows {w.sum.name}, the upper log sums to {sum(upper)}")
-    check(number(w.missed) == sum(lower),
-          f"the sum beside \"{CAPTION_MISSED}\" shows {w.missed.name}, the lower log sums to {sum(lower)}")
-    check(number(w.total) == c * (c + 1) // 2,
-          f"{CAPTION_TOTAL} shows {w.total.name}, not {c * (c + 1) // 2} for counter {c}")
+    check(number(snapshot["sum"], CAPTION_SUM) == sum(upper),
+          f"{CAPTION_SUM} shows {snapshot['sum']}, the upper log sums to {sum(upper)}")
+    check(number(snapshot["missed"], CAPTION_MISSED) == sum(lower),
+          f"the sum beside \"{CAPTION_MISSED}\" shows {snapshot['missed']}, the lower log sums to {sum(lower)}")
+    check(number(snapshot["total"], CAPTION_TOTAL) == c * (c + 1) // 2,
+          f"{CAPTION_TOTAL} shows {snapshot['total']}, not {c * (c + 1) // 2} for counter {c}")
     return c, upper, lower
 
 
@@ -247,22 +268,22 @@ def run(pid):
     check_reset(w)  # the program starts at zero
 
     press(w.buttons["Step"])
-    wait_until(lambda: w.counter.name != "0", TICK_WAIT_S, '"Step": a step of the simulation')
+    wait_until(lambda: w.counter() != 0, TICK_WAIT_S, '"Step": a step of the simulation')
     c, upper, _lower = check_sums(w)
     check(len(upper) == 1 and c in (1, 2), f'"Step" made more than one step: counter {c}')
 
     press(w.buttons["Neustart"])
-    wait_until(lambda: w.counter.name == "0", TIMER_PERIOD_S, '"Neustart": the reset')
+    wait_until(lambda: w.counter() == 0, TIMER_PERIOD_S, '"Neustart": the reset')
     check_reset(w)
     # "Neustart" also sets the simulation running.
-    wait_until(lambda: w.counter.name != "0", TICK_WAIT_S, '"Neustart": the first step afterwards')
+    wait_until(lambda: w.counter() != 0, TICK_WAIT_S, '"Neustart": the first step afterwards')
     check_sums(w)
 
     press(w.buttons["Stop"])
-    stopped_at = w.counter.name
+    stopped_at = w.counter()
     time.sleep(TIMER_PERIOD_S + 0.5)
-    check(w.counter.name == stopped_at,
-          f'"Stop" did not stop the simulation: counter went from {stopped_at} to {w.counter.name}')
+    check(w.counter() == stopped_at,
+          f'"Stop" did not stop the simulation: counter went from {stopped_at} to {w.counter()}')
 
     try:
         press(w.buttons["Beenden"])
