@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The real program as a desktop meets it: with a sound server running, a run
+# of start, steps with beeps and quit prints nothing at all; the window shows
+# its icon; and the desktop entry is valid and names the window's class, so
+# a dock can match the two.
+source "$(dirname "$0")/lib.sh"
+program=$1
+entry="$(dirname "$0")/../../resources/de.eventsum.eventsum.desktop"
+
+validation=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate failed: $validation"
+[[ -z "$validation" ]] || fail "desktop-file-validate complained: $validation"
+
+start_xvfb
+export HOME="$WORK/home" PULSE_SERVER="unix:$XDG_RUNTIME_DIR/native"
+mkdir -m 700 -p "$HOME"
+pulseaudio -n --daemonize=no --use-pid-file=no --exit-idle-time=-1 \
+    --log-target="file:$WORK/pulse.log" \
+    -L "module-native-protocol-unix socket=$XDG_RUNTIME_DIR/native auth-anonymous=1" \
+    -L "module-null-sink sink_name=nullsink rate=44100 channels=2" </dev/null >/dev/null 2>&1 &
+PIDS+=($!)
+for i in $(seq 250); do
+    timeout 2 pactl info >/dev/null 2>&1 && break
+    sleep 0.02
+done
+timeout 2 pactl info >/dev/null 2>&1 || fail "the private sound server did not start"
+
+start_program "$program"
+wid=$(wait_for_window "$pid")
+
+class=$(xprop -id "$wid" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = "\([^"]*\)", "\([^"]*\)"$/\2/p')
+[[ -n "$class" ]] || fail "the window has no class: $(xprop -id "$wid" WM_CLASS)"
+grep -qxF "StartupWMClass=$class" "$entry" ||
+    fail "the window's class is \"$class\"; the desktop entry says $(grep StartupWMClass "$entry" || echo nothing)"
+xprop -id "$wid" _NET_WM_ICON | grep -q 'Icon (32 x 32)' ||
+    fail "the window has no icon: $(xprop -id "$wid" _NET_WM_ICON | head -2)"
+
+# "Start", then steps every two seconds until a step of two has beeped: its
+# value shows in red in the lower log, and its stream reached the server.
+xdotool mousemove --sync 74 578 click 1
+beeped=
+for i in $(seq 600); do
+    if ! [[ -n "$beeped" ]] && timeout 2 pactl list short sink-inputs 2>/dev/null | grep -q .; then
+        beeped=1
+    fi
+    red=$(import -window root -depth 8 -crop 600x83+0+425 +repage -format %c histogram:info:- 2>/dev/null |
+        awk '$3 == "#E80000" { sub(":", "", $1); n += $1 } END { print n + 0 }')
+    ((red > 0)) && [[ -n "$beeped" ]] && break
+    gone "$pid" && fail "the program ended while stepping: $(cat "$WORK/stderr")"
+    sleep 0.1
+done
+((red > 0)) || fail "no step of two within 60 s"
+[[ -n "$beeped" ]] || fail "a step of two played no sound on the server"
+sleep 2.5 # one more step, and the beep's end
+
+xdotool windowfocus --sync "$wid"
+xdotool key ctrl+q
+status=0
+wait_for_exit "$pid" 10 || status=$?
+[[ $status == 0 ]] || fail "Ctrl+Q ended the program with status $status"
+[[ ! -s "$WORK/stderr" ]] || fail "the program printed: $(cat "$WORK/stderr")"
+echo "ok: silent over start, steps with beeps and quit; icon, class \"$class\" and desktop entry agree"

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# The window in the font a desktop sets, the way GNOME's is set for Qt
+# programs: the qt6ct platform theme with Cantarell 11 pt. From outside, the
+# screenshot must show the whole explanation, its last block included.
+source "$(dirname "$0")/lib.sh"
+program=$1
+
+# The explanation's rectangle on screen: the window sits at 0,0 without a
+# window manager, and the label at 20,20 in its content area.
+explanation=568x189+20+20
+
+# Prints one line per line of text drawn in the explanation, top to bottom:
+# "TOP BOTTOM WIDTH" in pixels, where WIDTH spans the line's ink.
+text_lines() {
+    convert "$1" -crop "$explanation" +repage -colorspace Gray -threshold 40% txt:- |
+        awk -F'[,: ]+' 'NR > 1 && /#000000/ {
+                x = $1; y = $2
+                if (!(y in lo) || x < lo[y]) lo[y] = x
+                if (!(y in hi) || x > hi[y]) hi[y] = x
+            }
+            END {
+                top = -1
+                for (y = 0; y <= 189; y++) {
+                    if (y in lo) {
+                        if (top < 0) { top = y; left = lo[y]; right = hi[y] }
+                        if (lo[y] < left) left = lo[y]
+                        if (hi[y] > right) right = hi[y]
+                    } else if (top >= 0) {
+                        print top, y - 1, right - left + 1; top = -1
+                    }
+                }
+                if (top >= 0) print top, 189, right - left + 1
+            }'
+}
+
+# Runs the program, waits for the explanation to be drawn, takes a
+# screenshot to $1 and quits the program.
+screenshot() {
+    start_program "$program"
+    local wid i
+    wid=$(wait_for_window "$pid")
+    for i in $(seq 100); do
+        import -window root -depth 8 "$1"
+        [[ -n "$(text_lines "$1")" ]] && break
+        sleep 0.1
+    done
+    xdotool windowfocus --sync "$wid"
+    xdotool key ctrl+q
+    local status=0
+    wait_for_exit "$pid" 10 || status=$?
+    [[ $status == 0 ]] || fail "Ctrl+Q ended the program with status $status"
+    [[ ! -s "$WORK/stderr" ]] || fail "the program printed: $(cat "$WORK/stderr")"
+}
+
+start_xvfb
+export HOME="$WORK/home" PULSE_SERVER="unix:$WORK/no-such-socket"
+mkdir -m 700 -p "$HOME"
+
+screenshot "$WORK/bare.ppm"
+export QT_QPA_PLATFORMTHEME=qt6ct XDG_CONFIG_HOME="$WORK/config"
+mkdir -p "$XDG_CONFIG_HOME/qt6ct"
+cat >"$XDG_CONFIG_HOME/qt6ct/qt6ct.conf" <<'CONF'
+[Fonts]
+general="Cantarell,11,-1,5,400,0,0,0,0,0,0,0,0,0,0,1"
+fixed="DejaVu Sans Mono,11,-1,5,400,0,0,0,0,0,0,0,0,0,0,1"
+CONF
+screenshot "$WORK/desktop.ppm"
+
+text_lines "$WORK/bare.ppm" >"$WORK/bare.lines"
+text_lines "$WORK/desktop.ppm" >"$WORK/desktop.lines"
+cmp -s "$WORK/bare.lines" "$WORK/desktop.lines" &&
+    fail "the explanation looks the same with and without the desktop's font: qt6ct did not take effect"
+
+# Blocks 1 and 2 are each followed by an empty line: the two widest gaps
+# between lines. Block 2 has 237 characters; blocks 3 and 4 together 286,
+# of which block 4, alone on the last line, has 71. Ink widths measure text.
+awk -v file="$WORK/desktop.lines" '
+    { top[NR] = $1; bottom[NR] = $2; width[NR] = $3 }
+    END {
+        n = NR
+        if (n < 5) { print "only " n " lines of text"; exit 1 }
+        for (i = 2; i <= n; i++) gap[i] = top[i] - bottom[i - 1]
+        first = 0; second = 0
+        for (i = 2; i <= n; i++) if (!first || gap[i] > gap[first]) first = i
+        for (i = 2; i <= n; i++) if (i != first && (!second || gap[i] > gap[second])) second = i
+        if (first > second) { t = first; first = second; second = t }
+        for (i = 2; i <= n; i++)
+            if (i != first && i != second && 2 * gap[i] > gap[second]) {
+                print "no two empty lines between the blocks (gaps " gap[first] ", " gap[second] ", " gap[i] ")"; exit 1
+            }
+        for (i = first; i < second; i++) block2 += width[i]
+        for (i = second; i <= n; i++) rest += width[i]
+        if (rest < 1.1 * block2) { printf "blocks 3 and 4 are cut: %d px of text, block 2 has %d\n", rest, block2; exit 1 }
+        last = width[n] / block2
+        if (last < 0.2 || last > 0.4) { printf "the last line is not block 4: %d px, block 2 has %d\n", width[n], block2; exit 1 }
+        if (bottom[n] >= 188) { print "the last line runs into the bottom of the label"; exit 1 }
+        printf "%d lines, blocks 3 and 4 %d px of text against block 2 %d px, last line %d px\n", n, rest, block2, width[n]
+    }' "$WORK/desktop.lines" >"$WORK/verdict" || fail "$(cat "$WORK/verdict"); lines: $(tr '\n' ';' <"$WORK/desktop.lines")"
+echo "ok: with Cantarell 11 pt through qt6ct the whole explanation shows: $(cat "$WORK/verdict")"
