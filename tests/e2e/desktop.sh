@@ -4,6 +4,7 @@
 # its icon; and the desktop entry is valid and names the window's class, so
 # a dock can match the two.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/sound_server.sh"
 program=$1
 entry="$(dirname "$0")/../../resources/de.eventsum.eventsum.desktop"
 
@@ -11,18 +12,7 @@ validation=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate
 [[ -z "$validation" ]] || fail "desktop-file-validate complained: $validation"
 
 start_xvfb
-export HOME="$WORK/home" PULSE_SERVER="unix:$XDG_RUNTIME_DIR/native"
-mkdir -m 700 -p "$HOME"
-pulseaudio -n --daemonize=no --use-pid-file=no --exit-idle-time=-1 \
-    --log-target="file:$WORK/pulse.log" \
-    -L "module-native-protocol-unix socket=$XDG_RUNTIME_DIR/native auth-anonymous=1" \
-    -L "module-null-sink sink_name=nullsink rate=44100 channels=2" </dev/null >/dev/null 2>&1 &
-PIDS+=($!)
-for i in $(seq 250); do
-    timeout 2 pactl info >/dev/null 2>&1 && break
-    sleep 0.02
-done
-timeout 2 pactl info >/dev/null 2>&1 || fail "the private sound server did not start"
+start_sound_server
 
 start_program "$program"
 wid=$(wait_for_window "$pid")

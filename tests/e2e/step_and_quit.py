@@ -1,0 +1,48 @@
+#!/usr/bin/python3
+"""Presses "Step" in the running program through the accessibility bus,
+waits for the step to show in the upper log, then presses "Beenden".
+
+Usage: step_and_quit.py PID
+Exit status 0 when the step came, 1 with a message on stderr otherwise.
+"""
+
+import signal
+import sys
+
+sys.dont_write_bytecode = True  # leave no cache beside the sources
+import accessibility as a11y  # noqa: E402
+
+
+def run(pid):
+    _app, frame = a11y.find_application(pid)
+    w = a11y.Window(frame)
+    a11y.press(w.buttons["Step"])
+    a11y.wait_until(lambda: w.counter() != 0, a11y.TICK_WAIT_S, '"Step": a step of the simulation')
+    a11y.check_sums(w)
+    try:
+        a11y.press(w.buttons["Beenden"])
+    except a11y.Failure:
+        raise
+    except Exception:
+        pass  # the program may end before its answer arrives; its exit status tells
+
+
+def main():
+    if len(sys.argv) != 2 or not sys.argv[1].isdigit():
+        print(__doc__, file=sys.stderr)
+        return 2
+    signal.signal(signal.SIGALRM, a11y.on_alarm)
+    signal.alarm(a11y.WHOLE_RUN_LIMIT_S)
+    try:
+        run(int(sys.argv[1]))
+    except a11y.Failure as failure:
+        print(f"FAIL: {failure}", file=sys.stderr)
+        return 1
+    except Exception as error:
+        print(f"FAIL: {type(error).__name__}: {error}", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

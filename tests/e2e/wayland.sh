@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# The program in a Wayland session, as GNOME and Plasma start it: with
+# WAYLAND_DISPLAY, XDG_SESSION_TYPE=wayland and an X display for older
+# programs beside. It must come up on Wayland itself, not through the X
+# display, as "Demo" with the app id of its desktop entry and its fixed size;
+# then step once and end with status 0 on "Beenden", printing nothing.
+source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/sound_server.sh"
+program=$1
+here=$(dirname "$0")
+
+start_xvfb # the X display a Wayland session offers beside, as XWayland would
+start_accessibility_bus
+start_sound_server
+
+weston --backend=headless-backend.so --socket=wayland-test --idle-time=0 \
+    >"$WORK/weston.log" 2>&1 </dev/null &
+weston_pid=$!
+PIDS+=($weston_pid)
+for i in $(seq 200); do
+    [[ -S "$XDG_RUNTIME_DIR/wayland-test" ]] && break
+    gone "$weston_pid" && fail "weston ended: $(cat "$WORK/weston.log")"
+    sleep 0.05
+done
+[[ -S "$XDG_RUNTIME_DIR/wayland-test" ]] || fail "weston did not open its socket"
+unset QT_QPA_PLATFORM
+export WAYLAND_DISPLAY=wayland-test XDG_SESSION_TYPE=wayland
+
+# The weston helpers it starts end with it; stop them too should they not.
+collect_weston_helpers() {
+    local child
+    for child in $(cat "/proc/$weston_pid/task/"*/children 2>/dev/null); do
+        FOREIGN_PIDS+=("$child")
+    done
+}
+
+# What the program tells the compositor, from the Wayland library's own trace.
+WAYLAND_DEBUG=client start_program "$program"
+for i in $(seq 200); do
+    grep -q 'set_app_id' "$WORK/stderr" && break
+    gone "$pid" && fail "the program ended: $(cat "$WORK/stderr")"
+    sleep 0.05
+done
+collect_weston_helpers
+grep -q 'xdg_toplevel@[0-9]*\.set_app_id("de\.eventsum\.eventsum")' "$WORK/stderr" ||
+    fail "no app id de.eventsum.eventsum: $(grep -E 'set_app_id|set_title' "$WORK/stderr")"
+grep -q 'xdg_toplevel@[0-9]*\.set_title("Demo")' "$WORK/stderr" || fail "the window is not titled Demo"
+grep -q 'set_min_size(600, 624)' "$WORK/stderr" && grep -q 'set_max_size(600, 624)' "$WORK/stderr" ||
+    fail "the window is not fixed at 600x624: $(grep -E 'set_(min|max)_size' "$WORK/stderr")"
+[[ -z "$(xdotool search --pid "$pid" 2>/dev/null)" ]] || fail "the program opened a window on the X display"
+kill "$pid"
+wait_for_exit "$pid" 10 || true
+
+# A plain run: one step, then "Beenden", both through the accessibility bus.
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program "$program"
+client_status=0
+timeout 60 /usr/bin/python3 "$here/step_and_quit.py" "$pid" || client_status=$?
+[[ $client_status == 0 ]] || fail "stepping and quitting failed (status $client_status); program stderr: $(cat "$WORK/stderr")"
+status=0
+wait_for_exit "$pid" 10 || status=$?
+[[ $status == 0 ]] || fail "\"Beenden\" ended the program with status $status"
+[[ ! -s "$WORK/stderr" ]] || fail "the program printed: $(cat "$WORK/stderr")"
+echo "ok: on Wayland as de.eventsum.eventsum, one step, \"Beenden\" with status 0, nothing printed"
