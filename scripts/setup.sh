@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing need.
-# Safe to run again: it only installs what is missing.
+# Installs the Debian packages that building and running need, and with
+# --test those that the tests need as well. Safe to run again: it only
+# installs what is missing.
 set -euo pipefail
 
 packages=(
@@ -8,13 +9,23 @@ packages=(
     build-essential cmake pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libmpg123-dev libgl-dev
     libpulse-dev
-    # run: a font, and the sound server the beep plays through
-    fonts-dejavu-core libqt6svg6 pulseaudio pulseaudio-utils
+    # run: a font, the SVG icon, Wayland sessions and Qt's own texts in German.
+    # The beep plays through the desktop's sound server (PulseAudio or
+    # PipeWire's PulseAudio service) with the client library alone.
+    fonts-dejavu-core libqt6svg6 qt6-wayland qt6-translations-l10n
 )
 if [[ "${1:-}" == "--test" ]]; then
     packages+=(
-        # real windows without a screen, driven from outside
-        xvfb xauth xdotool imagemagick
+        # private sound servers with a null sink, recorded
+        pulseaudio pulseaudio-utils
+        # real windows without a screen, driven and inspected from outside
+        xvfb xauth xdotool x11-utils imagemagick
+        # a headless Wayland compositor
+        weston
+        # the fonts of Debian's desktops, and the way a desktop sets its font
+        fonts-noto-core fonts-cantarell qt6ct
+        # the desktop entry is checked
+        desktop-file-utils
         # the beep is made and measured with these
         sox lame
         time
@@ -44,8 +55,11 @@ if [[ $(id -u) -ne 0 ]]; then
     sudo=(sudo)
 fi
 export DEBIAN_FRONTEND=noninteractive
-if ! "${sudo[@]}" apt-get update -qq || ! "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"; then
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+if ! { "${sudo[@]}" apt-get update -qq && "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"; } >"$log" 2>&1; then
+    tail -n 20 "$log" >&2
     echo "error: could not install: ${missing[*]}" >&2
-    echo "       Install them with apt-get (Debian 12) and run this command again." >&2
+    echo "       Install them with apt-get (Debian 12 or 13) and run this command again." >&2
     exit 1
 fi
