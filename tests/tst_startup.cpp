@@ -1,4 +1,5 @@
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -98,13 +99,35 @@ private Q_SLOTS:
                  qPrintable(run.errors));
     }
 
+    // No platform can start: one line says so and names what was tried.
+    void noDisplayGivesOneClearLine_data()
+    {
+        QTest::addColumn<QString>("sessionType");
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<QStringList>("named");
+        QTest::newRow("X11") << u"x11"_s << u"xcb"_s << QStringList{u"X display :99999"_s};
+        QTest::newRow("Wayland session")
+            << u"wayland"_s << QString()
+            << QStringList{u"Wayland socket no-such-socket"_s, u"X display :99999"_s};
+    }
+
     void noDisplayGivesOneClearLine()
     {
+        QFETCH(QString, sessionType);
+        QFETCH(QString, platform);
+        QFETCH(QStringList, named);
         QProcess probe;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+        if (platform.isEmpty())
+            env.remove(u"QT_QPA_PLATFORM"_s);
+        else
+            env.insert(u"QT_QPA_PLATFORM"_s, platform);
+        env.insert(u"XDG_SESSION_TYPE"_s, sessionType);
         env.insert(u"DISPLAY"_s, u":99999"_s);
-        env.remove(u"WAYLAND_DISPLAY"_s);
+        env.insert(u"WAYLAND_DISPLAY"_s, u"no-such-socket"_s);
+        const QTemporaryDir runtimeDir; // a session has one
+        QVERIFY(runtimeDir.isValid());
+        env.insert(u"XDG_RUNTIME_DIR"_s, runtimeDir.path());
         probe.setProcessEnvironment(env);
         probe.start(QStringLiteral(STARTUP_PROBE), {u"none"_s});
         QVERIFY(probe.waitForFinished(20000));
@@ -113,7 +136,11 @@ private Q_SLOTS:
         const QStringList errors =
             QString::fromLocal8Bit(probe.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(errors.size(), 1);
-        QVERIFY2(errors.first().contains(u"no display"_s), qPrintable(errors.first()));
+        QVERIFY2(
+            errors.first().startsWith(u"eventsum: cannot start: no display could be reached"_s),
+            qPrintable(errors.first()));
+        for (const QString &what : named)
+            QVERIFY2(errors.first().contains(what), qPrintable(errors.first()));
     }
 };
 
