@@ -88,6 +88,8 @@ int main(int argc, char **argv)
             throw std::runtime_error("injected failure in " + step.toStdString());
         if (scenario == u"report" && step == u"MakeDefaultView")
             QTimer::singleShot(0, &reportOpenWindow);
+        if (scenario == u"run" && step == u"MakeDefaultView")
+            QTimer::singleShot(0, [] { say(QStringLiteral("running")); });
     });
     return startup::run(argc, argv);
 }

@@ -1,4 +1,5 @@
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -141,6 +142,44 @@ private Q_SLOTS:
             qPrintable(errors.first()));
         for (const QString &what : named)
             QVERIFY2(errors.first().contains(what), qPrintable(errors.first()));
+    }
+
+    // The X server goes away under the running program: Qt ends the process
+    // from inside its plug-in. Status 1 and one line, no crash (so no core),
+    // and in the sanitizer build no report either.
+    void lostDisplayEndsWithOneLine()
+    {
+        QProcess xvfb;
+        xvfb.start(u"Xvfb"_s, {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"640x480x24"_s,
+                               u"-nolisten"_s, u"tcp"_s});
+        QVERIFY2(xvfb.waitForStarted(10000), "Xvfb is not installed (scripts/setup.sh --test)");
+        const auto stopXvfb = qScopeGuard([&xvfb] {
+            xvfb.kill();
+            xvfb.waitForFinished(10000);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(xvfb.canReadLine(), 20000);
+        const QString display = u":"_s + QString::fromLatin1(xvfb.readLine().trimmed());
+
+        QProcess probe;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+        env.insert(u"DISPLAY"_s, display);
+        env.remove(u"WAYLAND_DISPLAY"_s);
+        const QTemporaryDir runtimeDir; // a session has one
+        QVERIFY(runtimeDir.isValid());
+        env.insert(u"XDG_RUNTIME_DIR"_s, runtimeDir.path());
+        probe.setProcessEnvironment(env);
+        probe.start(QStringLiteral(STARTUP_PROBE), {u"run"_s});
+        QByteArray out;
+        QTRY_VERIFY_WITH_TIMEOUT((out += probe.readAllStandardOutput()).contains("running"), 20000);
+
+        xvfb.kill();
+        QVERIFY(probe.waitForFinished(20000));
+        QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(probe.exitCode(), 1);
+        const QStringList errors =
+            QString::fromLocal8Bit(probe.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
+        QVERIFY2(errors.size() == 1, qPrintable(errors.join(u'\n')));
     }
 };
 
