@@ -21,15 +21,15 @@ class=$(xprop -id "$wid" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = "\([^"]*\)", "
 [[ -n "$class" ]] || fail "the window has no class: $(xprop -id "$wid" WM_CLASS)"
 grep -qxF "StartupWMClass=$class" "$entry" ||
     fail "the window's class is \"$class\"; the desktop entry says $(grep StartupWMClass "$entry" || echo nothing)"
-xprop -id "$wid" _NET_WM_ICON | grep -q 'Icon (32 x 32)' ||
-    fail "the window has no icon: $(xprop -id "$wid" _NET_WM_ICON | head -2)"
+icon=$(xprop -id "$wid" _NET_WM_ICON)
+grep -q 'Icon (32 x 32)' <<<"$icon" || fail "the window has no icon: $(head -2 <<<"$icon")"
 
 # "Start", then steps every two seconds until a step of two has beeped: its
 # value shows in red in the lower log, and its stream reached the server.
 xdotool mousemove --sync 74 578 click 1
 beeped=
 for i in $(seq 600); do
-    if ! [[ -n "$beeped" ]] && timeout 2 pactl list short sink-inputs 2>/dev/null | grep -q .; then
+    if [[ -z "$beeped" && -n "$(timeout 2 pactl list short sink-inputs 2>/dev/null)" ]]; then
         beeped=1
     fi
     red=$(import -window root -depth 8 -crop 600x83+0+425 +repage -format %c histogram:info:- 2>/dev/null |
