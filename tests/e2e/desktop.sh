@@ -4,7 +4,7 @@
 # its icon; and the desktop entry is valid and names the window's class, so
 # a dock can match the two.
 source "$(dirname "$0")/lib.sh"
-source "$(dirname "$0")/sound_server.sh"
+source "$(dirname "$0")/session.sh"
 program=$1
 entry="$(dirname "$0")/../../resources/de.eventsum.eventsum.desktop"
 

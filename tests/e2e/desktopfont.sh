@@ -3,6 +3,7 @@
 # programs: the qt6ct platform theme with Cantarell 11 pt. From outside, the
 # screenshot must show the whole explanation, its last block included.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/session.sh"
 program=$1
 
 # The explanation's rectangle on screen: the window sits at 0,0 without a
@@ -53,6 +54,7 @@ screenshot() {
 }
 
 start_xvfb
+keep_display_up # two programs run here one after the other
 export HOME="$WORK/home" PULSE_SERVER="unix:$WORK/no-such-socket"
 mkdir -m 700 -p "$HOME"
 

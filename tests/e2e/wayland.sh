@@ -5,7 +5,7 @@
 # display, as "Demo" with the app id of its desktop entry and its fixed size;
 # then step once and end with status 0 on "Beenden", printing nothing.
 source "$(dirname "$0")/lib.sh"
-source "$(dirname "$0")/sound_server.sh"
+source "$(dirname "$0")/session.sh"
 program=$1
 here=$(dirname "$0")
 
