@@ -283,6 +283,132 @@ fault_server_stalled() {
     expect_one_line stalled 'no sound: the sound server does not answer'
 }
 
+# --- the display and the process's surroundings ---
+source "$here/session.sh"
+
+# The programs below run one after the other on one display, kept from
+# resetting in between.
+ensure_kept_display() {
+    ensure_display
+    [[ -n ${display_kept:-} ]] && return 0
+    display_kept=1
+    keep_display_up
+}
+
+# quit_with_ctrl_q PID WID: Ctrl+Q, then the exit status must be 0.
+quit_with_ctrl_q() {
+    xdotool windowfocus --sync "$2"
+    xdotool key ctrl+q
+    local status=0
+    wait_for_exit "$1" 10 || status=$?
+    [[ $status == 0 ]] || fail "Ctrl+Q ended the program with status $status: $(cat "$WORK/stderr")"
+}
+
+# The red of the lower log shows on screen: a step of two has come.
+lower_log_has_entries() {
+    local red
+    red=$(import -window root -depth 8 -crop 600x83+0+425 +repage -format %c histogram:info:- 2>/dev/null |
+        awk '$3 == "#E80000" { sub(":", "", $1); n += $1 } END { print n + 0 }')
+    ((red > 0))
+}
+
+# The real program without a sound server: a step of two says so in our one
+# line, and Qt's own echo of it is not printed beside.
+fault_real_program_without_server() {
+    ensure_kept_display
+    PULSE_SERVER=$no_server start_program "$program"
+    local wid
+    wid=$(wait_for_window "$pid")
+    xdotool mousemove --sync 74 578 click 1 # "Start"
+    wait_until 120 "a step of two" lower_log_has_entries
+    wait_until 30 "our message" grep -q '^eventsum: ' "$WORK/stderr"
+    quit_with_ctrl_q "$pid" "$wid"
+    [[ $(wc -l <"$WORK/stderr") == 1 ]] || fail "expected our one line, got: $(cat "$WORK/stderr")"
+}
+
+# settled_screenshot FILE: the screen once the window is drawn and two
+# screenshots in a row agree.
+settled_screenshot() {
+    local i
+    rm -f "$1"
+    for i in $(seq 100); do
+        import -window root -depth 8 "$WORK/shot.ppm"
+        if [[ $(convert "$WORK/shot.ppm" -format '%[hex:p{300,215}]' info: | cut -c1-6) == 6F9EC3 ]] &&
+            cmp -s "$WORK/shot.ppm" "$1"; then
+            return 0
+        fi
+        mv "$WORK/shot.ppm" "$1"
+        sleep 0.1
+    done
+    fail "the window's picture did not settle"
+}
+
+# Qt's own options on the command line do nothing: the program reads none.
+fault_qt_options() {
+    ensure_kept_display
+    local wid
+    PULSE_SERVER=$no_server start_program "$program"
+    wid=$(wait_for_window "$pid")
+    settled_screenshot "$WORK/plain.ppm"
+    quit_with_ctrl_q "$pid" "$wid"
+    PULSE_SERVER=$no_server start_program "$program" -platform offscreen -stylesheet /nonexistent -reverse
+    wid=$(wait_for_window "$pid") # on this X display, so not offscreen
+    settled_screenshot "$WORK/options.ppm"
+    cmp -s "$WORK/plain.ppm" "$WORK/options.ppm" || fail "with Qt's options the window looks different"
+    quit_with_ctrl_q "$pid" "$wid"
+    [[ ! -s "$WORK/stderr" ]] || fail "with Qt's options the program printed: $(cat "$WORK/stderr")"
+}
+
+# Without a session bus none is launched (that one would outlive the
+# program), and a fresh HOME gets only the sound client library's files,
+# which are not the program's to prevent.
+fault_no_session_bus() {
+    ensure_kept_display
+    local fresh=$WORK/fresh-home wid other environment appeared
+    mkdir -m 700 "$fresh" "$WORK/fresh-run"
+    (
+        unset DBUS_SESSION_BUS_ADDRESS XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME
+        export HOME="$fresh" XDG_RUNTIME_DIR="$WORK/fresh-run" PULSE_SERVER=$no_server
+        exec "$program"
+    ) 2>"$WORK/stderr" &
+    pid=$!
+    PIDS+=($pid)
+    wid=$(wait_for_window "$pid")
+    xdotool mousemove --sync 74 578 click 1 # "Start"
+    quit_with_ctrl_q "$pid" "$wid"
+    [[ $(grep -vc '^eventsum: no sound' "$WORK/stderr") == 0 ]] || fail "the program printed: $(cat "$WORK/stderr")"
+    for other in $(pgrep -x 'dbus-daemon|dbus-launch' || true); do
+        environment=$(tr '\0' '\n' <"/proc/$other/environ" 2>/dev/null || true)
+        if grep -qxF "HOME=$fresh" <<<"$environment"; then
+            fail "a bus launched by the program outlives it: $(tr '\0' ' ' <"/proc/$other/cmdline")"
+        fi
+    done
+    appeared=$(cd "$fresh" && find . -mindepth 1 |
+        grep -vxE '\./\.config|\./\.config/pulse|\./\.config/pulse/[0-9a-f]+-runtime(\.tmp)?|\./\.config/pulse/cookie' || true)
+    [[ -z "$appeared" ]] || fail "files appeared in a fresh HOME: $appeared"
+}
+
+# The X server goes away under the running program: Qt ends the process
+# from inside its plug-in; status 1, one line, no core.
+fault_display_lost() {
+    local display_file=$WORK/lost-display lost_xvfb status=0
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
+    lost_xvfb=$!
+    PIDS+=($lost_xvfb)
+    wait_for_file "$display_file" || fail "the second Xvfb did not start"
+    mkdir -p "$WORK/lost-cwd"
+    (cd "$WORK/lost-cwd" && ulimit -c unlimited && PULSE_SERVER=$no_server \
+        DISPLAY=":$(cat "$display_file")" exec "$program") 2>"$WORK/lost.err" &
+    pid=$!
+    PIDS+=($pid)
+    DISPLAY=":$(cat "$display_file")" wait_for_window "$pid" >/dev/null
+    kill "$lost_xvfb"
+    wait_for_exit "$pid" 10 || status=$?
+    [[ $status == 1 ]] || fail "after the display went away the exit status was $status, not 1: $(cat "$WORK/lost.err")"
+    [[ $(wc -l <"$WORK/lost.err") == 1 ]] || fail "expected one line, got: $(cat "$WORK/lost.err")"
+    [[ -z "$(ls -A "$WORK/lost-cwd")" ]] || fail "files left behind, a core?: $(ls -A "$WORK/lost-cwd")"
+}
+
 FAULTS=(
     no_server
     beep_missing
@@ -295,6 +421,10 @@ FAULTS=(
     server_restarted
     writes_no_file
     server_stalled
+    real_program_without_server
+    qt_options
+    no_session_bus
+    display_lost
 )
 # Rows named after the two paths run alone, e.g. "server_stalled".
 (($# > 2)) && FAULTS=("${@:3}")
@@ -302,4 +432,4 @@ for fault in "${FAULTS[@]}"; do
     echo "== ${fault//_/ }"
     "fault_$fault"
 done
-echo "ok: every fault left the sums right and the window answering; nothing was written"
+echo "ok: every fault left the sums right and the window answering; nothing was written; Qt's options did nothing, no bus was launched, a lost display ended with status 1"
