@@ -39,23 +39,6 @@ Runtime &runtime()
     return *state;
 }
 
-QtMessageHandler forwardHandler = nullptr;
-
-// Qt's sound backend repeats, uncategorised, what the program says once in
-// its own words when there is no sound server.
-bool isToolkitEchoOfOurs(QtMsgType type, const QMessageLogContext &context, const QString &text)
-{
-    return type == QtWarningMsg && qstrcmp(context.category, "default") == 0 &&
-           text.startsWith(u"PulseAudioService: ");
-}
-
-void filterMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
-{
-    if (isToolkitEchoOfOurs(type, context, text))
-        return;
-    forwardHandler(type, context, text);
-}
-
 // Without a session bus, the D-Bus library would launch one on first use (Qt's
 // accessibility bridge asks for it) that outlives the program and leaves files
 // in HOME. Without a bus, accessibility is simply off.
@@ -146,7 +129,6 @@ void initialiseRuntime(int &argc, char **argv)
     state.argv = {state.programName.data(), nullptr};
     state.argc = 1;
 
-    forwardHandler = qInstallMessageHandler(filterMessage);
     preventSessionBusLaunch();
 }
 

@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
     # build
     build-essential cmake pkg-config
-    qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libmpg123-dev libgl-dev
+    qt6-base-dev qt6-base-dev-tools libmpg123-dev libgl-dev
     libpulse-dev
     # run: a font, the SVG icon, Wayland sessions and Qt's own texts in German.
     # The beep plays through the desktop's sound server (PulseAudio or
