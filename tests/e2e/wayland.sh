@@ -13,16 +13,16 @@ start_xvfb # the X display a Wayland session offers beside, as XWayland would
 start_accessibility_bus
 start_sound_server
 
-weston --backend=headless-backend.so --socket=wayland-test --idle-time=0 \
+# Weston 12 renamed its backends (Debian 13); Debian 12's weston 10 takes the module's name.
+weston_major=$(weston --version | sed -n 's/^weston \([0-9]*\).*/\1/p')
+if ((${weston_major:-0} >= 12)); then backend=headless; else backend=headless-backend.so; fi
+weston --backend="$backend" --socket=wayland-test --idle-time=0 \
     >"$WORK/weston.log" 2>&1 </dev/null &
 weston_pid=$!
 PIDS+=($weston_pid)
-for i in $(seq 200); do
-    [[ -S "$XDG_RUNTIME_DIR/wayland-test" ]] && break
-    gone "$weston_pid" && fail "weston ended: $(cat "$WORK/weston.log")"
-    sleep 0.05
-done
-[[ -S "$XDG_RUNTIME_DIR/wayland-test" ]] || fail "weston did not open its socket"
+socket_open_or_weston_gone() { [[ -S "$XDG_RUNTIME_DIR/wayland-test" ]] || gone "$weston_pid"; }
+poll_until "$PATIENCE" socket_open_or_weston_gone
+[[ -S "$XDG_RUNTIME_DIR/wayland-test" ]] || fail "weston did not open its socket: $(cat "$WORK/weston.log")"
 unset QT_QPA_PLATFORM
 export WAYLAND_DISPLAY=wayland-test XDG_SESSION_TYPE=wayland
 
@@ -36,11 +36,9 @@ collect_weston_helpers() {
 
 # What the program tells the compositor, from the Wayland library's own trace.
 WAYLAND_DEBUG=client start_program "$program"
-for i in $(seq 200); do
-    grep -q 'set_app_id' "$WORK/stderr" && break
-    gone "$pid" && fail "the program ended: $(cat "$WORK/stderr")"
-    sleep 0.05
-done
+app_id_sent_or_program_gone() { grep -q 'set_app_id' "$WORK/stderr" || gone "$pid"; }
+poll_until "$PATIENCE" app_id_sent_or_program_gone
+grep -q 'set_app_id' "$WORK/stderr" || fail "the program sent no app id: $(cat "$WORK/stderr")"
 collect_weston_helpers
 grep -q 'xdg_toplevel@[0-9]*\.set_app_id("de\.eventsum\.eventsum")' "$WORK/stderr" ||
     fail "no app id de.eventsum.eventsum: $(grep -E 'set_app_id|set_title' "$WORK/stderr")"
