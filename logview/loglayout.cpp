@@ -86,11 +86,6 @@ bool isStrong(QChar::Direction direction)
 
 } // namespace
 
-LogLayout::LogLayout()
-{
-    m_glyphs.measure(m_font);
-}
-
 void LogLayout::setText(QStringView text)
 {
     m_text.assign(text);
@@ -141,12 +136,13 @@ qsizetype LogLayout::unsettledLine(qsizetype oldEnd) const
 
 void LogLayout::wrapTo(const QFont &font, int width)
 {
-    const bool fontChanged = font != m_font;
+    const bool fontChanged = font != m_font || !m_measured;
     if (!fontChanged && width == m_width && m_wrapped)
         return;
     if (fontChanged) {
         m_font = font;
         m_glyphs.measure(m_font);
+        m_measured = true;
     }
     m_width = width;
     wrapAll();

@@ -18,12 +18,12 @@ namespace logview {
 //
 // Appending wraps again from the start of the last line only. Nothing is
 // wrapped until a width is known, so a log filled before its view is shown
-// is laid out once, at the right width.
+// is laid out once, at the right width. The font is measured then too, not
+// before: a view is given its own font after it is made, and loading the
+// default one first would cost start-up for nothing.
 class LogLayout
 {
 public:
-    LogLayout();
-
     const LogText &text() const { return m_text; }
     void setText(QStringView text);
     void append(QStringView entry);
@@ -57,6 +57,7 @@ private:
     LogText m_text;
     QFont m_font;
     LogGlyphs m_glyphs;
+    bool m_measured = false;
     int m_width = -1;
     bool m_wrapped = false;
     std::vector<qsizetype> m_starts;
