@@ -48,6 +48,14 @@ void switchDarkAppearanceSupportOn()
     QGuiApplication::setDesktopSettingsAware(true);
 }
 
+QIcon windowIcon()
+{
+    QIcon icon;
+    for (const int size : {16, 32, 64, 128})
+        icon.addFile(QStringLiteral(":/icons/eventsum-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
 } // namespace
 
 void setStepObserver(StepObserver observer)
@@ -111,7 +119,7 @@ void NewAppInstance()
     // matches with the desktop entry, whatever the executable is called.
     app->setApplicationName(QStringLiteral("eventsum"));
     app->setDesktopFileName(QStringLiteral("de.eventsum.eventsum"));
-    app->setWindowIcon(QIcon(QStringLiteral(":/icons/eventsum.svg")));
+    app->setWindowIcon(windowIcon());
     // The whole window is German, so Qt's own texts are too.
     platform::loadToolkitTranslations(QStringLiteral("de"));
     app->setVersionRecord({1, 0, 0, 0, 0, {}});
