@@ -106,16 +106,19 @@ startup() {
     run_quietly "$bench/eventsum_startup_bench" "${1:-11}" "$bench/eventsum_bare_window" "$program"
 }
 
-# Prints "TID SWITCHES CPU_NS" for each thread of process $1: its voluntary and
-# involuntary context switches and the CPU time it ran.
+# Prints "TID VOLUNTARY INVOLUNTARY CPU_NS NAME" for each thread of process $1:
+# its voluntary context switches (it slept and was woken), its involuntary
+# ones (something else was given its core) and the CPU time it ran.
 thread_counters() {
-    local task tid switches cpu
+    local task tid switches cpu name
     for task in /proc/"$1"/task/*; do
         tid=${task##*/}
-        switches=$(awk '/^(non)?voluntary_ctxt_switches:/ { n += $2 } END { print n + 0 }' \
-            "$task/status" 2>/dev/null) || continue
+        switches=$(awk '/^voluntary_ctxt_switches:/ { v = $2 }
+                        /^nonvoluntary_ctxt_switches:/ { n = $2 }
+                        END { print v + 0, n + 0 }' "$task/status" 2>/dev/null) || continue
         read -r cpu _ <"$task/schedstat" 2>/dev/null || continue
-        echo "$tid $switches $cpu"
+        read -r name <"$task/comm" 2>/dev/null || continue
+        echo "$tid $switches $cpu ${name// /_}"
     done
 }
 
@@ -139,9 +142,11 @@ EOF
 }
 
 # The program ticking ("Start") with sound into the null sink for $1 seconds:
-# context switches per second (each a wakeup of a thread or it being
-# preempted) and CPU time per second, over all its threads. Threads that
-# start or end in between count from zero or up to their last reading.
+# wakeups per second (voluntary context switches: a thread slept and was
+# woken), all context switches per second (with the preemptions of a thread
+# by other processes) and CPU time per second, over all its threads and per
+# thread. Threads that start or end in between count from zero or up to
+# their last reading.
 ticking() {
     local seconds=${1:-60}
     "$program" 2>"$work/program.err" &
@@ -155,15 +160,18 @@ ticking() {
     xdotool mousemove --sync 74 578 click 1 # "Start"
     # Leave the start-up and the first tick behind.
     sleep 3
-    declare -A first last
-    local tid switches cpu sample
-    while read -r tid switches cpu; do first[$tid]="$switches $cpu"; done < <(thread_counters "$pid")
+    declare -A first last names
+    local tid voluntary involuntary cpu name sample
+    while read -r tid voluntary involuntary cpu name; do
+        first[$tid]="$voluntary $involuntary $cpu"
+    done < <(thread_counters "$pid")
     local begun=${EPOCHREALTIME/./}
     for ((sample = 0; sample < seconds; sample++)); do
         sleep 1
-        while read -r tid switches cpu; do
-            last[$tid]="$switches $cpu"
-            [[ -v first[$tid] ]] || first[$tid]="0 0"
+        while read -r tid voluntary involuntary cpu name; do
+            last[$tid]="$voluntary $involuntary $cpu"
+            names[$tid]=$name
+            [[ -v first[$tid] ]] || first[$tid]="0 0 0"
         done < <(thread_counters "$pid")
     done
     local ended=${EPOCHREALTIME/./}
@@ -175,22 +183,26 @@ ticking() {
         echo "ticking: the program wrote on stderr:" >&2
         cat "$work/program.err" >&2
     fi
-    local total_switches=0 total_cpu=0 threads=0
-    for tid in "${!last[@]}"; do
-        read -r switches cpu <<<"${last[$tid]}"
-        local from_switches from_cpu
-        read -r from_switches from_cpu <<<"${first[$tid]}"
-        total_switches=$((total_switches + switches - from_switches))
-        total_cpu=$((total_cpu + cpu - from_cpu))
-        threads=$((threads + 1))
-    done
     local beeps
     beeps=$(count_beeps "$work/ticking.raw")
-    awk -v s="$total_switches" -v c="$total_cpu" -v t0="$begun" -v t1="$ended" -v n="$threads" \
-        -v beeps="$beeps" 'BEGIN {
-            secs = (t1 - t0) / 1e6
+    # One line per thread ("TID NAME WAKEUPS PREEMPTIONS CPU_NS"), then the sums.
+    for tid in "${!last[@]}"; do
+        local from_voluntary from_involuntary from_cpu
+        read -r voluntary involuntary cpu <<<"${last[$tid]}"
+        read -r from_voluntary from_involuntary from_cpu <<<"${first[$tid]}"
+        echo "$tid ${names[$tid]} $((voluntary - from_voluntary))" \
+            "$((involuntary - from_involuntary)) $((cpu - from_cpu))"
+    done | sort -n | awk -v t0="$begun" -v t1="$ended" -v beeps="$beeps" '
+        BEGIN { secs = (t1 - t0) / 1e6 }
+        {
+            printf "  thread %-16s %5.2f wakeups/s, %5.2f switches/s, CPU %.3f ms/s\n",
+                   $2, $3 / secs, ($3 + $4) / secs, $5 / 1e6 / secs
+            v += $3; n += $4; c += $5; threads++
+        }
+        END {
             printf "ticking with sound for %.0f s (%d threads, %d beeps on the sink): " \
-                   "%.1f wakeups/s, CPU %.2f ms/s\n", secs, n, beeps, s / secs, c / 1e6 / secs
+                   "%.1f wakeups/s (%.1f context switches/s with preemptions), CPU %.2f ms/s\n",
+                   secs, threads, beeps, v / secs, (v + n) / secs, c / 1e6 / secs
         }'
 }
 
