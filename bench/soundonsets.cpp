@@ -60,13 +60,13 @@ struct SoundOnsets::Private
 SoundOnsets::SoundOnsets(const char *source)
     : d(std::make_unique<Private>())
 {
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, rate, 1};
+    const pa_sample_spec sampleFormat{PA_SAMPLE_S16LE, rate, 1};
     pa_buffer_attr buffering{};
     buffering.maxlength = std::uint32_t(-1);
     buffering.fragsize = chunk * sizeof(std::int16_t);
     int error = 0;
-    d->stream = pa_simple_new(nullptr, "eventsum bench", PA_STREAM_RECORD, source, "onsets", &spec,
-                              nullptr, &buffering, &error);
+    d->stream = pa_simple_new(nullptr, "eventsum bench", PA_STREAM_RECORD, source, "onsets",
+                              &sampleFormat, nullptr, &buffering, &error);
     if (d->stream)
         d->recorder = std::thread([this] { d->record(); });
 }
