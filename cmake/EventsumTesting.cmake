@@ -2,6 +2,10 @@
 # the real program start their own X server (and sound server) by PID.
 # Unit tests draw offscreen and never reach a real sound server.
 set(EVENTSUM_TEST_ENVIRONMENT QT_QPA_PLATFORM=offscreen PULSE_SERVER=unix:/nonexistent/socket)
+# Qt Test's own watchdog ends a test function after 300 s. At nice 19 beside
+# busy loops a table of layouts takes longer than that while nothing is
+# wrong; ctest's time limit per test (scripts/test.sh) stays the guard.
+list(APPEND EVENTSUM_TEST_ENVIRONMENT QTEST_FUNCTION_TIMEOUT=900000)
 if(EVENTSUM_SANITIZE)
     list(APPEND EVENTSUM_TEST_ENVIRONMENT
         "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/lsan.supp:print_suppressions=0"
