@@ -7,6 +7,8 @@
 
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 
 #include <exception>
 
@@ -51,8 +53,13 @@ void switchDarkAppearanceSupportOn()
 QIcon windowIcon()
 {
     QIcon icon;
-    for (const int size : {16, 32, 64, 128})
-        icon.addFile(QStringLiteral(":/icons/eventsum-%1.png").arg(size), QSize(size, size));
+    for (const int size : {16, 32, 64, 128}) {
+        // Named as PNG and not guessed: guessing asks every image plug-in
+        // first, which loads them all, the SVG library among them, at start-up.
+        QImageReader reader(QStringLiteral(":/icons/eventsum-%1.png").arg(size), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImageReader(&reader));
+    }
     return icon;
 }
 
