@@ -2,10 +2,14 @@
 # the real program start their own X server (and sound server) by PID.
 # Unit tests draw offscreen and never reach a real sound server.
 set(EVENTSUM_TEST_ENVIRONMENT QT_QPA_PLATFORM=offscreen PULSE_SERVER=unix:/nonexistent/socket)
-# Qt Test's own watchdog ends a test function after 300 s. At nice 19 beside
-# busy loops a table of layouts takes longer than that while nothing is
-# wrong; ctest's time limit per test (scripts/test.sh) stays the guard.
-list(APPEND EVENTSUM_TEST_ENVIRONMENT QTEST_FUNCTION_TIMEOUT=900000)
+# The time limit of every test, in seconds: it only stops a hang. At nice 19
+# beside six busy loops on two cores a test gets well under 1 % of a core, and
+# the biggest, the log view's tests in the sanitizer build, then needs about
+# half an hour while nothing is wrong. Qt Test's own watchdog (300 s per test
+# function by default) gets the same limit, so only ctest's applies.
+set(EVENTSUM_TEST_TIMEOUT 3600)
+math(EXPR qtest_function_timeout_ms "${EVENTSUM_TEST_TIMEOUT} * 1000")
+list(APPEND EVENTSUM_TEST_ENVIRONMENT QTEST_FUNCTION_TIMEOUT=${qtest_function_timeout_ms})
 if(EVENTSUM_SANITIZE)
     list(APPEND EVENTSUM_TEST_ENVIRONMENT
         "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/lsan.supp:print_suppressions=0"
@@ -19,7 +23,8 @@ function(eventsum_add_test name)
     qt_add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE Qt6::Test eventsum_options ${ARG_LIBRARIES})
     add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${EVENTSUM_TEST_ENVIRONMENT}" LABELS unit)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${EVENTSUM_TEST_ENVIRONMENT}"
+        TIMEOUT ${EVENTSUM_TEST_TIMEOUT} LABELS unit)
 endfunction()
 
 # A test of the real program under Xvfb, written as a shell script. The
@@ -31,5 +36,5 @@ function(eventsum_add_script_test name script)
     endif()
     add_test(NAME ${name} COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/${script} $<TARGET_FILE:${ARG_PROGRAM}>)
     # Every wait inside allows minutes on a loaded machine; this only stops a hang.
-    set_tests_properties(${name} PROPERTIES TIMEOUT 900 LABELS e2e)
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${EVENTSUM_TEST_TIMEOUT} LABELS e2e)
 endfunction()

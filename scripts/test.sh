@@ -21,8 +21,8 @@ configure() {
 
 configure build RelWithDebInfo -DEVENTSUM_WERROR=ON
 cmake --build build --parallel "$jobs"
-(cd build && ctest --output-on-failure --timeout 900)
+(cd build && ctest --output-on-failure)
 
 configure build-asan Debug -DEVENTSUM_SANITIZE=ON -DEVENTSUM_WERROR=ON
 cmake --build build-asan --parallel "$jobs"
-(cd build-asan && ctest --output-on-failure --timeout 900 -L unit)
+(cd build-asan && ctest --output-on-failure -L unit)
