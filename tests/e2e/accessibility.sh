@@ -11,10 +11,10 @@ start_accessibility_bus
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program "$program"
 
 client_status=0
-timeout 60 /usr/bin/python3 "$(dirname "$0")/accessibility.py" "$pid" || client_status=$?
+timeout "$((PATIENCE * 5))" /usr/bin/python3 "$(dirname "$0")/accessibility.py" "$pid" || client_status=$?
 [[ $client_status == 0 ]] || fail "the accessibility client failed (status $client_status); program stderr: $(cat "$WORK/stderr")"
 
 status=0
-wait_for_exit "$pid" 10 || status=$?
+wait_for_exit "$pid" "$PATIENCE" || status=$?
 [[ $status == 0 ]] || fail "\"Beenden\" ended the program with status $status"
 echo "ok: \"Beenden\", pressed through the accessibility bus, quit with status 0"

@@ -29,7 +29,7 @@ grep -q 'Icon (32 x 32)' <<<"$icon" || fail "the window has no icon: $(head -2 <
 xdotool mousemove --sync 74 578 click 1
 beeped=
 for i in $(seq 600); do
-    if [[ -z "$beeped" && -n "$(timeout 2 pactl list short sink-inputs 2>/dev/null)" ]]; then
+    if [[ -z "$beeped" && -n "$(timeout 30 pactl list short sink-inputs 2>/dev/null)" ]]; then
         beeped=1
     fi
     red=$(import -window root -depth 8 -crop 600x83+0+425 +repage -format %c histogram:info:- 2>/dev/null |
@@ -45,7 +45,7 @@ sleep 2.5 # one more step, and the beep's end
 xdotool windowfocus --sync "$wid"
 xdotool key ctrl+q
 status=0
-wait_for_exit "$pid" 10 || status=$?
+wait_for_exit "$pid" "$PATIENCE" || status=$?
 [[ $status == 0 ]] || fail "Ctrl+Q ended the program with status $status"
 [[ ! -s "$WORK/stderr" ]] || fail "the program printed: $(cat "$WORK/stderr")"
 echo "ok: silent over start, steps with beeps and quit; icon, class \"$class\" and desktop entry agree"

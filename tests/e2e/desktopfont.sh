@@ -48,7 +48,7 @@ screenshot() {
     xdotool windowfocus --sync "$wid"
     xdotool key ctrl+q
     local status=0
-    wait_for_exit "$pid" 10 || status=$?
+    wait_for_exit "$pid" "$PATIENCE" || status=$?
     [[ $status == 0 ]] || fail "Ctrl+Q ended the program with status $status"
     [[ ! -s "$WORK/stderr" ]] || fail "the program printed: $(cat "$WORK/stderr")"
 }

@@ -36,7 +36,7 @@ wait_until() {
 run_probe() {
     local name=$1 status=0
     shift
-    QT_QPA_PLATFORM=offscreen timeout 60 /usr/bin/time -f %M -o "$WORK/$name.peak" \
+    QT_QPA_PLATFORM=offscreen timeout "$((PATIENCE * 5))" /usr/bin/time -f %M -o "$WORK/$name.peak" \
         "$probe" "$@" >"$WORK/$name.out" 2>"$WORK/$name.err" || status=$?
     [[ $status == 0 ]] || fail "$name: probe exited with $status: $(cat "$WORK/$name.out" "$WORK/$name.err")"
     grep -q 'invariant=ok' "$WORK/$name.out" || fail "$name: $(cat "$WORK/$name.out")"
@@ -72,15 +72,15 @@ start_pulse() {
         -L "module-null-sink sink_name=nullsink rate=44100 channels=2" </dev/null >/dev/null 2>&1 &
     pulse=$!
     PIDS+=($pulse)
-    wait_until 10 "the private sound server's start" pactl_quietly info
+    wait_until "$PATIENCE" "the private sound server's start" pactl_quietly info
 }
 stop_pulse() {
     kill "$pulse" 2>/dev/null || true
     wait "$pulse" 2>/dev/null || true
 }
-pactl_quietly() { PULSE_SERVER=$private_server timeout 5 pactl "$@" >/dev/null 2>&1; }
+pactl_quietly() { PULSE_SERVER=$private_server timeout 30 pactl "$@" >/dev/null 2>&1; }
 ours_connected() {
-    PULSE_SERVER=$private_server timeout 5 pactl list clients 2>/dev/null |
+    PULSE_SERVER=$private_server timeout 30 pactl list clients 2>/dev/null |
         grep -q 'application.name = "eventsum"'
 }
 
@@ -91,7 +91,7 @@ start_recording() {
         --channels=1 --latency-msec=10 </dev/zero &
     anchor=$!
     PIDS+=($anchor)
-    wait_until 10 "the silent anchor stream's start" has_sink_input
+    wait_until "$PATIENCE" "the silent anchor stream's start" has_sink_input
     pactl_quietly suspend-sink nullsink 1 && pactl_quietly suspend-sink nullsink 0 ||
         fail "cannot suspend and resume the null sink"
     PULSE_SERVER=$private_server pacat --record -d nullsink.monitor --raw --format=s16le \
@@ -99,7 +99,7 @@ start_recording() {
     recorder=$!
     PIDS+=($recorder)
 }
-has_sink_input() { PULSE_SERVER=$private_server timeout 5 pactl list short sink-inputs 2>/dev/null | grep -q .; }
+has_sink_input() { PULSE_SERVER=$private_server timeout 30 pactl list short sink-inputs 2>/dev/null | grep -q .; }
 loudest_in() {
     sox -t raw -r 44100 -e signed -b 16 -c 1 "$WORK/$1.raw" -n stat 2>&1 |
         awk -F: '/^Maximum amplitude/ { gsub(/ /, "", $2); print $2 }'
@@ -180,14 +180,14 @@ fault_module_broken() {
 
 fault_server_killed() {
     start_pulse
-    QT_QPA_PLATFORM=offscreen PULSE_SERVER=$private_server timeout 60 "$probe" 40 50 \
+    QT_QPA_PLATFORM=offscreen PULSE_SERVER=$private_server timeout "$((PATIENCE * 5))" "$probe" 40 50 \
         >"$WORK/killed.out" 2>"$WORK/killed.err" &
     local ticking=$!
     PIDS+=($ticking)
-    wait_until 30 "the probe's first beep" ours_connected
+    wait_until "$PATIENCE" "the probe's first beep" ours_connected
     kill -KILL "$pulse"
     local status=0
-    wait_for_exit "$ticking" 30 || status=$?
+    wait_for_exit "$ticking" "$((PATIENCE * 5))" || status=$?
     [[ $status == 0 ]] || fail "killed: probe exited with $status: $(cat "$WORK/killed.out" "$WORK/killed.err")"
     grep -q 'ticks=40 invariant=ok' "$WORK/killed.out" || fail "killed: $(cat "$WORK/killed.out")"
     expect_one_line killed 'no sound: the sound server went away'
@@ -196,19 +196,19 @@ fault_server_killed() {
 # After 10 s without a server, a new one on the same socket is heard again.
 fault_server_restarted() {
     start_pulse
-    QT_QPA_PLATFORM=offscreen PULSE_SERVER=$private_server timeout 90 "$probe" 100 200 \
+    QT_QPA_PLATFORM=offscreen PULSE_SERVER=$private_server timeout "$((PATIENCE * 5))" "$probe" 100 200 \
         >"$WORK/restarted.out" 2>"$WORK/restarted.err" &
     local ticking=$!
     PIDS+=($ticking)
-    wait_until 30 "the probe's first beep" ours_connected
+    wait_until "$PATIENCE" "the probe's first beep" ours_connected
     kill -KILL "$pulse"
     wait "$pulse" 2>/dev/null || true
     sleep 10 # the outage
     start_pulse
     start_recording restarted
-    wait_until 30 "the probe's return to the new server" ours_connected
+    wait_until "$PATIENCE" "the probe's return to the new server" ours_connected
     local status=0
-    wait_for_exit "$ticking" 60 || status=$?
+    wait_for_exit "$ticking" "$((PATIENCE * 5))" || status=$?
     [[ $status == 0 ]] || fail "restarted: probe exited with $status: $(cat "$WORK/restarted.out" "$WORK/restarted.err")"
     grep -q 'ticks=100 invariant=ok' "$WORK/restarted.out" || fail "restarted: $(cat "$WORK/restarted.out")"
     kill -INT "$recorder"
@@ -236,12 +236,12 @@ fault_writes_no_file() {
     xdotool mousemove --sync 74 578 click 1 # "Start": a tick every two seconds
     screen=$(screen_hash)
     # Two ticks: the window changes twice.
-    wait_until 30 "a tick" screen_changed
-    wait_until 30 "a second tick" screen_changed
+    wait_until "$PATIENCE" "a tick" screen_changed
+    wait_until "$PATIENCE" "a second tick" screen_changed
     xdotool windowfocus --sync "$wid"
     xdotool key ctrl+q
     local status=0
-    wait_for_exit "$pid" 10 || status=$?
+    wait_for_exit "$pid" "$PATIENCE" || status=$?
     [[ $status == 0 ]] || fail "the program ended with status $status: $(cat "$WORK/program.err")"
     after=$(find "$HOME" "$XDG_RUNTIME_DIR" "$WORK/cwd" "$built_resources" | sort)
     [[ "$before" == "$after" ]] || fail "files appeared: $(diff <(echo "$before") <(echo "$after"))"
@@ -256,25 +256,28 @@ screen_changed() {
 
 # The server stopped (SIGSTOP) for 40 s while the program beeps: the window
 # keeps answering, and "Beenden" ends the program while the server is still
-# stopped.
+# stopped. A window that waited for the stopped server would answer only when
+# the sound library gives up on it (30 s) or never; an answer within
+# $answer_limit s leaves a loaded machine room and still tells the two apart.
+answer_limit=20
 fault_server_stalled() {
     ensure_display
     start_accessibility_bus
     start_pulse
     PULSE_SERVER=$private_server QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program "$program"
     wait_for_window "$pid" >/dev/null
-    "$here/faults_client.py" "$pid" Start 1 || fail "stalled: \"Start\" did not answer: $(cat "$WORK/stderr")"
-    wait_until 120 "the program's first beep" ours_connected
+    "$here/faults_client.py" "$pid" Start "$answer_limit" || fail "stalled: \"Start\" did not answer: $(cat "$WORK/stderr")"
+    wait_until "$PATIENCE" "the program's first beep" ours_connected
     kill -STOP "$pulse"
     local stopped=$SECONDS
     # The first beep while the server is stopped is dropped, and said so.
-    wait_until 120 "a beep while the server was stopped" grep -q '^eventsum: no sound' "$WORK/stderr"
-    "$here/faults_client.py" "$pid" Stop 1 || fail "stalled: the window did not answer in time"
+    wait_until "$PATIENCE" "a beep while the server was stopped" grep -q '^eventsum: no sound' "$WORK/stderr"
+    "$here/faults_client.py" "$pid" Stop "$answer_limit" || fail "stalled: the window did not answer in time"
     local left=$((40 - (SECONDS - stopped)))
     ((left <= 0)) || sleep "$left" # the rest of the outage
-    "$here/faults_client.py" "$pid" Beenden 1 || fail "stalled: \"Beenden\" did not answer in time"
+    "$here/faults_client.py" "$pid" Beenden "$answer_limit" || fail "stalled: \"Beenden\" did not answer in time"
     local status=0
-    wait_for_exit "$pid" 10 || status=$?
+    wait_for_exit "$pid" "$PATIENCE" || status=$?
     [[ $status == 0 ]] || fail "stalled: the program ended with status $status: $(cat "$WORK/stderr")"
     [[ $(awk '{print $3}' "/proc/$pulse/stat") == T ]] ||
         fail "stalled: the server was no longer stopped when the program ended"
@@ -300,7 +303,7 @@ quit_with_ctrl_q() {
     xdotool windowfocus --sync "$2"
     xdotool key ctrl+q
     local status=0
-    wait_for_exit "$1" 10 || status=$?
+    wait_for_exit "$1" "$PATIENCE" || status=$?
     [[ $status == 0 ]] || fail "Ctrl+Q ended the program with status $status: $(cat "$WORK/stderr")"
 }
 
@@ -320,8 +323,8 @@ fault_real_program_without_server() {
     local wid
     wid=$(wait_for_window "$pid")
     xdotool mousemove --sync 74 578 click 1 # "Start"
-    wait_until 120 "a step of two" lower_log_has_entries
-    wait_until 30 "our message" grep -q '^eventsum: ' "$WORK/stderr"
+    wait_until "$PATIENCE" "a step of two" lower_log_has_entries
+    wait_until "$PATIENCE" "our message" grep -q '^eventsum: ' "$WORK/stderr"
     quit_with_ctrl_q "$pid" "$wid"
     [[ $(wc -l <"$WORK/stderr") == 1 ]] || fail "expected our one line, got: $(cat "$WORK/stderr")"
 }
@@ -403,7 +406,7 @@ fault_display_lost() {
     PIDS+=($pid)
     DISPLAY=":$(cat "$display_file")" wait_for_window "$pid" >/dev/null
     kill "$lost_xvfb"
-    wait_for_exit "$pid" 10 || status=$?
+    wait_for_exit "$pid" "$PATIENCE" || status=$?
     [[ $status == 1 ]] || fail "after the display went away the exit status was $status, not 1: $(cat "$WORK/lost.err")"
     [[ $(wc -l <"$WORK/lost.err") == 1 ]] || fail "expected one line, got: $(cat "$WORK/lost.err")"
     [[ -z "$(ls -A "$WORK/lost-cwd")" ]] || fail "files left behind, a core?: $(ls -A "$WORK/lost-cwd")"

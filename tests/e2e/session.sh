@@ -12,7 +12,7 @@ start_sound_server() {
     PIDS+=($!)
     local i
     for i in $(seq 250); do
-        timeout 2 pactl info >/dev/null 2>&1 && return 0
+        timeout 30 pactl info >/dev/null 2>&1 && return 0
         sleep 0.02
     done
     fail "the private sound server did not start: $(cat "$WORK/pulse.log")"

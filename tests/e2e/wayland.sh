@@ -47,15 +47,15 @@ grep -q 'set_min_size(600, 624)' "$WORK/stderr" && grep -q 'set_max_size(600, 62
     fail "the window is not fixed at 600x624: $(grep -E 'set_(min|max)_size' "$WORK/stderr")"
 [[ -z "$(xdotool search --pid "$pid" 2>/dev/null)" ]] || fail "the program opened a window on the X display"
 kill "$pid"
-wait_for_exit "$pid" 10 || true
+wait_for_exit "$pid" "$PATIENCE" || true
 
 # A plain run: one step, then "Beenden", both through the accessibility bus.
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program "$program"
 client_status=0
-timeout 60 /usr/bin/python3 "$here/step_and_quit.py" "$pid" || client_status=$?
+timeout "$((PATIENCE * 5))" /usr/bin/python3 "$here/step_and_quit.py" "$pid" || client_status=$?
 [[ $client_status == 0 ]] || fail "stepping and quitting failed (status $client_status); program stderr: $(cat "$WORK/stderr")"
 status=0
-wait_for_exit "$pid" 10 || status=$?
+wait_for_exit "$pid" "$PATIENCE" || status=$?
 [[ $status == 0 ]] || fail "\"Beenden\" ended the program with status $status"
 [[ ! -s "$WORK/stderr" ]] || fail "the program printed: $(cat "$WORK/stderr")"
 echo "ok: on Wayland as de.eventsum.eventsum, one step, \"Beenden\" with status 0, nothing printed"

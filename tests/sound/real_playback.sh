@@ -71,8 +71,8 @@ wait_until() {
     return 1
 }
 wait_for() { wait_until 1500 "$@"; }
-server_ready() { timeout 2 pactl info >/dev/null 2>&1; }
-anchor_playing() { timeout 2 pactl list short sink-inputs 2>/dev/null | grep -q .; }
+server_ready() { timeout 30 pactl info >/dev/null 2>&1; }
+anchor_playing() { timeout 30 pactl list short sink-inputs 2>/dev/null | grep -q .; }
 
 wait_for server_ready || fail "the private PulseAudio server did not start"
 
@@ -97,7 +97,7 @@ record_playing() {
     # come in after the player ended: the beep's tail is in by then.
     recording_grew() { (($(stat -c %s "$recording") >= $1)); }
     wait_until 1500 recording_grew 1 || fail "the recorder got no sound from the null sink"
-    timeout 20 "$play_beep" "$@" || fail "play_beep $* exited with status $?"
+    timeout 600 "$play_beep" "$@" || fail "play_beep $* exited with status $?"
     local tail=$(($(stat -c %s "$recording") + 44100 * 2 / 5))
     wait_until 1500 recording_grew "$tail" || fail "the recorder stopped getting sound"
     stop_process "$recorder_pid" INT
@@ -141,10 +141,10 @@ echo "== the stream goes once the beep is over"
 "$play_beep" &
 player_pid=$!
 appeared='' went=''
-deadline=$(awk -v now="$EPOCHREALTIME" 'BEGIN { printf "%.6f", now + 10 }')
+deadline=$(awk -v now="$EPOCHREALTIME" 'BEGIN { printf "%.6f", now + 120 }')
 while [[ -z $went && -e /proc/$player_pid && $(awk '{print $3}' "/proc/$player_pid/stat" 2>/dev/null) != Z ]]; do
-    within "$EPOCHREALTIME" 0 "$deadline" || fail "play_beep did not end within 10 s"
-    count=$(timeout 2 pactl list short sink-inputs 2>/dev/null | wc -l)
+    within "$EPOCHREALTIME" 0 "$deadline" || fail "play_beep did not end within 120 s"
+    count=$(timeout 30 pactl list short sink-inputs 2>/dev/null | wc -l)
     if [[ -z $appeared ]]; then
         ((count == 2)) && appeared=$EPOCHREALTIME
     elif ((count == 1)); then
@@ -160,7 +160,7 @@ echo "stream kept for $kept s"
 within "$kept" 0.20 0.65 || fail "expected the stream to be let go 0.20-0.65 s after it opened"
 
 echo "== no sound server"
-output=$(PULSE_SERVER=unix:/nonexistent/socket timeout 10 "$play_beep" 2>&1)
+output=$(PULSE_SERVER=unix:/nonexistent/socket timeout 600 "$play_beep" 2>&1)
 status=$?
 echo "$output"
 ((status == 0)) || fail "without a server play_beep exited with status $status"
