@@ -120,6 +120,24 @@ void holdMessage(QtMsgType type, const QMessageLogContext &context, const QStrin
                             QByteArray(context.function), QByteArray(context.category), text});
 }
 
+// Once the display is there, the one message that ends the process: Qt's X11
+// plug-in reports a broken connection and then exits. Reached through Xlib,
+// Xlib would add a line of its own before exiting, so the process ends here,
+// after one line of ours.
+QtMessageHandler handlerBeforeWatch = nullptr;
+
+void watchForLostDisplay(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (text.startsWith(u"The X11 connection broke")) {
+        std::fprintf(stderr, "%s: lost the display: %s\n", lcEventsum().categoryName(),
+                     qPrintable(text));
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    if (handlerBeforeWatch)
+        handlerBeforeWatch(type, context, text);
+}
+
 } // namespace
 
 void initialiseRuntime(int &argc, char **argv)
@@ -222,6 +240,8 @@ DisplayFailureGuard::~DisplayFailureGuard()
                                          message.category.constData());
         qt_message_output(message.type, context, message.text);
     }
+    if (!handlerBeforeWatch)
+        handlerBeforeWatch = qInstallMessageHandler(watchForLostDisplay);
 }
 
 } // namespace detail

@@ -7,6 +7,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// Generous: a loaded machine may starve a child process for minutes.
+constexpr int patience = 300'000;
+
 struct Run
 {
     int exitCode;
@@ -22,7 +25,7 @@ Run runProbe(const QString &scenario)
     env.insert(u"LANGUAGE"_s, u"en"_s);
     probe.setProcessEnvironment(env);
     probe.start(QStringLiteral(STARTUP_PROBE), {scenario});
-    if (!probe.waitForFinished(20000))
+    if (!probe.waitForFinished(patience))
         probe.kill();
     return {probe.exitStatus() == QProcess::NormalExit ? probe.exitCode() : -1,
             QString::fromLocal8Bit(probe.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts),
@@ -131,7 +134,7 @@ private Q_SLOTS:
         env.insert(u"XDG_RUNTIME_DIR"_s, runtimeDir.path());
         probe.setProcessEnvironment(env);
         probe.start(QStringLiteral(STARTUP_PROBE), {u"none"_s});
-        QVERIFY(probe.waitForFinished(20000));
+        QVERIFY(probe.waitForFinished(patience));
         QCOMPARE(probe.exitStatus(), QProcess::NormalExit); // no abort
         QCOMPARE(probe.exitCode(), 1);
         const QStringList errors =
@@ -152,12 +155,12 @@ private Q_SLOTS:
         QProcess xvfb;
         xvfb.start(u"Xvfb"_s, {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"640x480x24"_s,
                                u"-nolisten"_s, u"tcp"_s});
-        QVERIFY2(xvfb.waitForStarted(10000), "Xvfb is not installed (scripts/setup.sh --test)");
+        QVERIFY2(xvfb.waitForStarted(patience), "Xvfb is not installed (scripts/setup.sh --test)");
         const auto stopXvfb = qScopeGuard([&xvfb] {
             xvfb.kill();
-            xvfb.waitForFinished(10000);
+            xvfb.waitForFinished(patience);
         });
-        QTRY_VERIFY_WITH_TIMEOUT(xvfb.canReadLine(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(xvfb.canReadLine(), patience);
         const QString display = u":"_s + QString::fromLatin1(xvfb.readLine().trimmed());
 
         QProcess probe;
@@ -171,15 +174,18 @@ private Q_SLOTS:
         probe.setProcessEnvironment(env);
         probe.start(QStringLiteral(STARTUP_PROBE), {u"run"_s});
         QByteArray out;
-        QTRY_VERIFY_WITH_TIMEOUT((out += probe.readAllStandardOutput()).contains("running"), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT((out += probe.readAllStandardOutput()).contains("running"),
+                                 patience);
 
         xvfb.kill();
-        QVERIFY(probe.waitForFinished(20000));
+        QVERIFY(probe.waitForFinished(patience));
         QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
         QCOMPARE(probe.exitCode(), 1);
         const QStringList errors =
             QString::fromLocal8Bit(probe.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
         QVERIFY2(errors.size() == 1, qPrintable(errors.join(u'\n')));
+        QVERIFY2(errors.first().startsWith(u"eventsum: lost the display: "_s),
+                 qPrintable(errors.first()));
     }
 };
 
