@@ -7,12 +7,16 @@ namespace sound {
 
 namespace {
 
-// How long the server has to open a stream for a sound: generous for a busy
-// machine, but a beep that would come later than this is no use; it is dropped.
-constexpr pa_usec_t answerTimeoutUSecs = 1'000'000;
+// How long the server has to open a stream for a sound before it counts as
+// not answering, and the sound is dropped. A server that runs opens one in
+// milliseconds, but on a starved machine (a desktop at full load, or the
+// program at nice 19 beside busy loops) the few steps take seconds; calling
+// that an outage would drop every beep and say something untrue.
+constexpr pa_usec_t answerTimeoutUSecs = 10'000'000;
 // A stream that plays reports its end; one that does not within this margin
-// after its sound's length belongs to a server that stopped answering.
-constexpr pa_usec_t endTimeoutUSecs = 2'000'000;
+// after its sound's length belongs to a server that stopped answering. As
+// generous as the above, for the same reason.
+constexpr pa_usec_t endTimeoutUSecs = 10'000'000;
 
 QString errorText(pa_context *context)
 {
