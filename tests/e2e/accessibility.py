@@ -8,6 +8,7 @@ Usage: accessibility.py PID   (the process id of the running program)
 Exit status 0 when every check held, 1 with a message on stderr otherwise.
 """
 
+import os
 import re
 import signal
 import sys
@@ -16,11 +17,18 @@ import time
 import pyatspi
 from gi.repository import Atspi
 
+# Waits are generous (the shell tests' PATIENCE): at nice 19 beside busy
+# loops the program and this client may be starved for a long while, and
+# only something broken takes this long.
+PATIENCE_S = float(os.environ.get("PATIENCE", "120"))
 # A step of the simulation comes 2 s after "Step" or "Neustart".
-TICK_WAIT_S = 5.0
+TICK_WAIT_S = PATIENCE_S
 # The program's timer period; reads of one snapshot must finish well inside it.
 TIMER_PERIOD_S = 2.0
-WHOLE_RUN_LIMIT_S = 40
+WHOLE_RUN_LIMIT_S = int(4 * PATIENCE_S)
+# How long the run grows before "Neustart", so that a log cleared by it is
+# told from a continued one by its length, however late the reading comes.
+ENTRIES_BEFORE_RESET = 8
 
 HEADING_UPPER = "Positive Wirklichkeit"
 HEADING_LOWER = "Negative Wirklichkeit"
@@ -202,6 +210,10 @@ class Window:
         return values[-1] if values else 0
 
 
+def upper_entries(w):
+    return entries_in(text_of(w.upper), "upper log")
+
+
 def check_announcements(w):
     check(role(w.frame) == pyatspi.ROLE_FRAME, f'"Demo" has role {w.frame.getRoleName()}, not frame')
     check(showing(w.frame), '"Demo" is not showing')
@@ -272,18 +284,25 @@ def run(pid):
     c, upper, _lower = check_sums(w)
     check(len(upper) == 1 and c in (1, 2), f'"Step" made more than one step: counter {c}')
 
+    # "Neustart" clears both logs and the sums and sets the simulation
+    # running. Its first step comes 2 s later, which a starved reader may
+    # miss, so the run grows first: a log shorter than before can only have
+    # been cleared, and one that then grows shows the run going again.
+    press(w.buttons["Start"])
+    wait_until(lambda: len(upper_entries(w)) >= ENTRIES_BEFORE_RESET,
+               TICK_WAIT_S * ENTRIES_BEFORE_RESET, f'"Start": {ENTRIES_BEFORE_RESET} steps')
     press(w.buttons["Neustart"])
-    wait_until(lambda: w.counter() == 0, TIMER_PERIOD_S, '"Neustart": the reset')
-    check_reset(w)
-    # "Neustart" also sets the simulation running.
-    wait_until(lambda: w.counter() != 0, TICK_WAIT_S, '"Neustart": the first step afterwards')
-    check_sums(w)
+    wait_until(lambda: 0 < len(upper_entries(w)) < ENTRIES_BEFORE_RESET,
+               TICK_WAIT_S, '"Neustart": the reset and a step afterwards')
 
+    # Once "Stop" has been handled no step follows; the numbers read then
+    # belong to one moment.
     press(w.buttons["Stop"])
     stopped_at = w.counter()
     time.sleep(TIMER_PERIOD_S + 0.5)
     check(w.counter() == stopped_at,
           f'"Stop" did not stop the simulation: counter went from {stopped_at} to {w.counter()}')
+    check_sums(w)
 
     try:
         press(w.buttons["Beenden"])
