@@ -3,9 +3,10 @@
 #include "app.h"
 #include "menus/mainmenubar.h"
 #include "platform/application.h"
+#include "platform/lazyiconstyle.h"
 #include "window/mainwindow.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QIcon>
 #include <QImageReader>
 #include <QPixmap>
@@ -122,6 +123,8 @@ void NewAppInstance()
 {
     enter(QStringLiteral("NewAppInstance"));
     auto app = platform::createApplication<App>();
+    // Before any widget exists: the menu bar asks the style for an icon as it is made.
+    QApplication::setStyle(new platform::LazyIconStyle);
     // The window's class on X11 and its app id on Wayland: what a dock
     // matches with the desktop entry, whatever the executable is called.
     app->setApplicationName(QStringLiteral("eventsum"));

@@ -10,9 +10,11 @@
 #include "window/textarea.h"
 
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTimer>
+#include <QToolButton>
 
 #include <cstdio>
 #include <stdexcept>
@@ -49,6 +51,19 @@ void reportScrollBarMenu()
     say(QStringLiteral("scrollBarMenu=") + entries.join(u'|'));
 }
 
+// Whether an image plug-in was loaded by the start-up (nothing the window
+// shows needs one), and whether the menu bar's overflow button still gets
+// its icon when asked for it.
+void reportImagePlugins()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    const bool loaded = maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/imageformats/");
+    say(QStringLiteral("imagePluginsLoaded=%1").arg(loaded));
+    const auto *overflow = implicit::main().menuWidget()->findChild<QToolButton *>(
+        QStringLiteral("qt_menubar_ext_button"));
+    say(QStringLiteral("overflowIcon=%1").arg(overflow && !overflow->icon().pixmap(16).isNull()));
+}
+
 void reportOpenWindow()
 {
     auto *app = qobject_cast<App *>(QCoreApplication::instance());
@@ -73,6 +88,7 @@ void reportOpenWindow()
         handled += App::IsEventImplemented(QString::fromLatin1(event));
     say(QStringLiteral("appEventsHandled=%1").arg(handled));
     say(QStringLiteral("beepLoaded=%1").arg(sound::beepLoaded()));
+    reportImagePlugins();
     reportScrollBarMenu();
     platform::quitApplication(0);
 }
