@@ -4,6 +4,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 
+#include <algorithm>
 #include <cmath>
 
 namespace eventsum {
@@ -13,16 +14,49 @@ namespace {
 // As high as a label lets a wrapped text grow before it measures it.
 constexpr int wrapMeasureHeight = 2000;
 
-bool fits(const QFontMetrics &metrics, const TextRoom &text)
+QSize neededSize(const QFontMetrics &metrics, const TextRoom &text)
 {
     if (text.wrapped) {
-        const QRect needed =
-            metrics.boundingRect(QRect(0, 0, text.room.width(), wrapMeasureHeight),
-                                 Qt::TextWordWrap | Qt::AlignHCenter | Qt::AlignTop, text.text);
-        return needed.width() <= text.room.width() && needed.height() <= text.room.height();
+        return metrics
+            .boundingRect(QRect(0, 0, text.room.width(), wrapMeasureHeight),
+                          Qt::TextWordWrap | Qt::AlignHCenter | Qt::AlignTop, text.text)
+            .size();
     }
-    const QSize needed = metrics.size(Qt::TextSingleLine, text.text);
+    return metrics.size(Qt::TextSingleLine, text.text);
+}
+
+bool fits(const QFontMetrics &metrics, const TextRoom &text)
+{
+    const QSize needed = neededSize(metrics, text);
     return needed.width() <= text.room.width() && needed.height() <= text.room.height();
+}
+
+// By how much the texts must shrink to fit, from their sizes in `font`: a
+// single line shrinks in proportion to the font, a wrapped text in both
+// directions at once (narrower lines, fewer of them). 1 when all fit.
+qreal roomForSize(const QFont &font, std::span<const TextRoom> texts)
+{
+    QFont bold = font;
+    bold.setBold(true);
+    const QFontMetrics regularMetrics(font);
+    const QFontMetrics boldMetrics(bold);
+    qreal ratio = 1.0;
+    for (const TextRoom &text : texts) {
+        const QSize needed = neededSize(text.bold ? boldMetrics : regularMetrics, text);
+        if (text.wrapped) {
+            if (needed.width() > text.room.width() || needed.height() > text.room.height()) {
+                const qreal area = qreal(text.room.width()) * text.room.height();
+                ratio =
+                    std::min(ratio, std::sqrt(area / (qreal(needed.width()) * needed.height())));
+            }
+            continue;
+        }
+        if (needed.width() > text.room.width())
+            ratio = std::min(ratio, qreal(text.room.width()) / needed.width());
+        if (needed.height() > text.room.height())
+            ratio = std::min(ratio, qreal(text.room.height()) / needed.height());
+    }
+    return ratio;
 }
 
 } // namespace
@@ -45,15 +79,32 @@ qreal fittingPointSize(const QFont &desktopFont, std::span<const TextRoom> texts
     // A desktop font given in pixels has a point size on this screen too.
     const qreal desktopSize = desktopFont.pointSizeF() > 0 ? desktopFont.pointSizeF()
                                                            : QFontInfo(desktopFont).pointSizeF();
-    if (textsFit(desktopFont, texts))
+    const qreal room = roomForSize(desktopFont, texts);
+    if (room >= 1.0)
         return desktopSize;
 
-    // Sizes on the half-point grid below the desktop's, largest first.
+    // Every size tried costs a font of its own, which is what makes start-up
+    // slow. A text only grows with its size (advances and line heights are
+    // rounded multiples of the size), so the sizes that fit are all those up
+    // to some limit: begin where the measurements at the desktop's size
+    // point, and step towards that limit on the half-point grid.
+    const qreal largest = std::ceil(desktopSize / pointSizeStep) * pointSizeStep - pointSizeStep;
     QFont font = desktopFont;
-    qreal size = std::ceil(desktopSize / pointSizeStep) * pointSizeStep - pointSizeStep;
-    for (; size > smallestPointSize; size -= pointSizeStep) {
+    const auto fitsAt = [&](qreal size) {
         font.setPointSizeF(size);
-        if (textsFit(font, texts))
+        return textsFit(font, texts);
+    };
+    if (largest <= smallestPointSize)
+        return smallestPointSize;
+    const qreal estimate = std::floor(desktopSize * room / pointSizeStep) * pointSizeStep;
+    qreal size = std::clamp(estimate, smallestPointSize + pointSizeStep, largest);
+    if (fitsAt(size)) {
+        while (size + pointSizeStep <= largest && fitsAt(size + pointSizeStep))
+            size += pointSizeStep;
+        return size;
+    }
+    for (size -= pointSizeStep; size > smallestPointSize; size -= pointSizeStep) {
+        if (fitsAt(size))
             return size;
     }
     return smallestPointSize;

@@ -26,7 +26,8 @@ bool textsFit(const QFont &font, std::span<const TextRoom> texts);
 
 // The point size for the texts of the desktop's font: its own size when every
 // text fits there, else the largest smaller size in steps of half a point,
-// not below 7 pt, at which all fit (7 pt when none does).
+// not below 7 pt, at which all fit (7 pt when none does). Texts are taken to
+// grow with their size: every size below one that fits fits too.
 qreal fittingPointSize(const QFont &desktopFont, std::span<const TextRoom> texts);
 
 } // namespace eventsum
