@@ -103,8 +103,11 @@ void LogView::append(QStringView entry)
         m_layout.append(entry);
         updateScrollRange(atEnd);
         if (verticalScrollBar()->value() == scrolledBefore) {
+            // Only the lines the entry changed or began; below them the view
+            // stays empty. Every pixel repainted is also sent to the display.
             const int top = std::max(0, lineTop(changedLine) - scrolledBefore);
-            viewport()->update(0, top, viewport()->width(), viewport()->height() - top);
+            const int bottom = lineTop(m_layout.lineCount()) - scrolledBefore;
+            viewport()->update(0, top, viewport()->width(), bottom - top);
         }
     }
     if (QAccessible::isActive()) {
