@@ -1,18 +1,23 @@
-// Plays the program's beep once through the default audio output, loading
-// the audio module only then, as the program does, keeps the
-// event loop running long enough for it to be heard, and exits with 0. The
-// script around it records and judges what came out.
+// Plays the program's beep through the default audio output, loading the
+// audio module only then, as the program does, and runs until its standard
+// input closes (at least 800 ms), so that the script around it, which records
+// and judges what came out, decides when it has heard enough; a fixed time
+// would be too short on a loaded machine. Exits with 0.
 //
-// Usage: play_beep [restart-after-ms]
-// With an argument the beep is started again that long after the first start.
+// Usage: play_beep [long]
+// With "long" the first sound is the beep forty times over (9.5 s), and each
+// line on standard input starts the beep again, replacing what is playing.
 
 #include "platform/resources.h"
 #include "sound/sound.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <cstdio>
+
+#include <unistd.h>
 
 int main(int argc, char **argv)
 {
@@ -27,14 +32,10 @@ int main(int argc, char **argv)
     if (!beep)
         return 2;
 
-    int restartAfterMs = -1;
-    if (argc > 1) {
-        bool ok = false;
-        restartAfterMs = QString::fromLocal8Bit(argv[1]).toInt(&ok);
-        if (!ok || restartAfterMs < 0) {
-            std::fputs("play_beep: the argument must be milliseconds\n", stderr);
-            return 2;
-        }
+    const bool longFirst = argc > 1 && QByteArray(argv[1]) == "long";
+    if (argc > 1 && !longFirst) {
+        std::fputs("play_beep: the only argument is \"long\"\n", stderr);
+        return 2;
     }
 
     // The sound server's libraries are to come with the first sound, so the
@@ -45,9 +46,35 @@ int main(int argc, char **argv)
                    stderr);
         return 2;
     }
-    sound::playSound(beep.get());
-    if (restartAfterMs >= 0)
-        QTimer::singleShot(restartAfterMs, &application, [&beep] { sound::playSound(beep.get()); });
-    QTimer::singleShot(800 + qMax(restartAfterMs, 0), &application, &QCoreApplication::quit);
+    const sound::Sound longBeep(beep->pcm().repeated(40), beep->sampleRate(), beep->channelCount());
+    sound::playSound(longFirst ? &longBeep : beep.get());
+
+    // Quits once standard input has closed and 800 ms have passed: the audio
+    // module must not be torn down while it is still being loaded.
+    bool inputClosed = false;
+    bool minimumPassed = false;
+    const auto quitWhenDone = [&] {
+        if (inputClosed && minimumPassed)
+            QCoreApplication::quit();
+    };
+    QTimer::singleShot(800, &application, [&] {
+        minimumPassed = true;
+        quitWhenDone();
+    });
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &application, [&] {
+        char buffer[256];
+        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (got <= 0) {
+            input.setEnabled(false);
+            inputClosed = true;
+            quitWhenDone();
+            return;
+        }
+        for (ssize_t i = 0; i < got; ++i) {
+            if (buffer[i] == '\n')
+                sound::playSound(beep.get());
+        }
+    });
     return QCoreApplication::exec();
 }

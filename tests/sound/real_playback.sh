@@ -17,7 +17,7 @@ for tool in pulseaudio pactl pacat sox timeout; do
 done
 
 work=$(mktemp -d)
-server_pid='' anchor_pid='' recorder_pid='' player_pid=''
+server_pid='' anchor_pid='' recorder_pid='' player_pid='' events_pid=''
 
 # Our own children are reaped by `wait`; the loop only bounds how long a
 # process that ignores SIGTERM can hold the test up.
@@ -35,6 +35,7 @@ stop_process() {
 }
 
 cleanup() {
+    stop_process "$events_pid"
     stop_process "$player_pid" KILL
     stop_process "$recorder_pid" INT
     stop_process "$anchor_pid"
@@ -86,20 +87,63 @@ if ! pactl suspend-sink nullsink 1 || ! pactl suspend-sink nullsink 0; then
     fail "cannot suspend and resume the null sink"
 fi
 
+# The server's own account of streams coming and going: polling for them
+# could miss a short one on a loaded machine, the events cannot. The silent
+# anchor stream is older than this, so every stream counted here is
+# play_beep's. A volume change that is seen shows the listener is connected.
+pactl subscribe >"$work/events" 2>/dev/null &
+events_pid=$!
+pactl set-sink-volume nullsink 99% && pactl set-sink-volume nullsink 100% ||
+    fail "cannot set the null sink's volume"
+seen_change() { grep -q "Event 'change' on sink #" "$work/events"; }
+wait_for seen_change || fail "the server's events do not arrive"
+streams() { grep -c "Event '$1' on sink-input #" "$work/events"; }
+streams_opened_since() { (($(streams new) >= $1)); }
+streams_all_closed() { (($(streams remove) == $(streams new))); }
+
+# Starts play_beep with ARGS, its standard input held open by this shell
+# (fd $to_player), so that it runs until this script has heard enough.
+start_player() {
+    rm -f "$work/player.in"
+    mkfifo "$work/player.in"
+    "$play_beep" "$@" <"$work/player.in" &
+    player_pid=$!
+    exec {to_player}>"$work/player.in"
+}
+# Closes play_beep's standard input and expects it to end with 0.
+stop_player() {
+    exec {to_player}>&-
+    local status=0
+    wait "$player_pid" || status=$?
+    player_pid=''
+    ((status == 0)) || fail "play_beep exited with status $status"
+}
+
 # Prints the recorded sound's statistics, with the silence before and after cut
 # off. Run it in this shell, not in $(...), so that a failure ends the test.
+# With "long", the beep is started again as soon as the long first sound is
+# seen playing.
 record_playing() {
     local recording=$work/recording.raw
     pacat --record -d nullsink.monitor --raw --format=s16le --rate=44100 --channels=1 \
         --latency-msec=5 >"$recording" &
     recorder_pid=$!
     # Recording once the monitor delivers, and on until 0.2 s of sound have
-    # come in after the player ended: the beep's tail is in by then.
+    # come in after our stream went: the beep's tail is in by then.
     recording_grew() { (($(stat -c %s "$recording") >= $1)); }
     wait_until 1500 recording_grew 1 || fail "the recorder got no sound from the null sink"
-    timeout 600 "$play_beep" "$@" || fail "play_beep $* exited with status $?"
+    local opened
+    opened=$(streams new)
+    start_player "$@"
+    wait_for streams_opened_since $((opened + 1)) || fail "play_beep's stream did not open"
+    if [[ $# != 0 ]]; then
+        echo again >&"$to_player"
+        wait_for streams_opened_since $((opened + 2)) || fail "the beep started again opened no stream"
+    fi
+    wait_for streams_all_closed || fail "play_beep's stream did not go"
     local tail=$(($(stat -c %s "$recording") + 44100 * 2 / 5))
     wait_until 1500 recording_grew "$tail" || fail "the recorder stopped getting sound"
+    stop_player
     stop_process "$recorder_pid" INT
     recorder_pid=''
     sox -t raw -r 44100 -e signed -b 16 -c 1 "$recording" -n \
@@ -122,45 +166,34 @@ within "$length" 0.20 0.32 || fail "expected one whole beep of 0.20-0.32 s, hear
 within "$frequency" 840 920 || fail "expected about 880 Hz, heard ${frequency:-nothing}"
 within "$peak" 0.35 0.6 || fail "expected a peak near 0.5, heard ${peak:-nothing}"
 
-echo "== a beep started again after 100 ms"
-record_playing 100 >"$work/stats"
+echo "== a beep started again while a long sound plays"
+record_playing long >"$work/stats"
 stats=$(<"$work/stats")
 length=$(statistic 'Length' <<<"$stats")
 peak=$(statistic 'Maximum amplitude' <<<"$stats")
 echo "sounding ${length:-0} s, peak ${peak:-?}"
-# 100 ms of the first, a short gap while the new stream starts, the whole second.
-within "$length" 0.30 0.45 || fail "expected a cut beep and a whole one (0.30-0.45 s), heard ${length:-0} s"
-# Two beeps sounding at once would add up to about twice the peak.
-within "$peak" 0.35 0.6 || fail "expected one beep at a time (peak near 0.5), heard ${peak:-nothing}"
+# Part of the 9.5 s sound, a short gap while the new stream starts, then the
+# whole beep: at least the beep, and well short of the long sound, which a
+# new sound must cut off, not wait for.
+within "$length" 0.2375 9.0 || fail "expected the long sound cut and a whole beep, heard ${length:-0} s"
+# Two sounds at once would add up to about twice the peak.
+within "$peak" 0.35 0.6 || fail "expected one sound at a time (peak near 0.5), heard ${peak:-nothing}"
 
 echo "== the stream goes once the beep is over"
-# play_beep quits 800 ms after it starts the beep; its stream must be gone well
-# before that, not just when the program ends. The server reports the end once
-# the last sample has played (the recordings above show the beep whole), so the
-# stream may go as soon as the beep's length after it was seen to open.
-"$play_beep" &
-player_pid=$!
-appeared='' went=''
-deadline=$(awk -v now="$EPOCHREALTIME" 'BEGIN { printf "%.6f", now + 120 }')
-while [[ -z $went && -e /proc/$player_pid && $(awk '{print $3}' "/proc/$player_pid/stat" 2>/dev/null) != Z ]]; do
-    within "$EPOCHREALTIME" 0 "$deadline" || fail "play_beep did not end within 120 s"
-    count=$(timeout 30 pactl list short sink-inputs 2>/dev/null | wc -l)
-    if [[ -z $appeared ]]; then
-        ((count == 2)) && appeared=$EPOCHREALTIME
-    elif ((count == 1)); then
-        went=$EPOCHREALTIME
-    fi
-    sleep 0.01
-done
-wait "$player_pid" || fail "play_beep exited with status $?"
-player_pid=''
-[[ -n $appeared && -n $went ]] || fail "the beep's stream was not seen to come and go"
-kept=$(awk -v a="$appeared" -v w="$went" 'BEGIN { printf "%.3f", w - a }')
-echo "stream kept for $kept s"
-within "$kept" 0.20 0.65 || fail "expected the stream to be let go 0.20-0.65 s after it opened"
+# The stream must go when the beep has played, not when the program ends:
+# play_beep runs until this script closes its input, which it does only
+# after the stream is gone. That the beep is not cut short the recordings
+# above show.
+opened=$(streams new)
+start_player
+wait_for streams_opened_since $((opened + 1)) || fail "the beep's stream did not open"
+wait_for streams_all_closed || fail "the beep's stream was kept while play_beep ran"
+[[ -e /proc/$player_pid && $(awk '{print $3}' "/proc/$player_pid/stat") != Z ]] ||
+    fail "play_beep ended before its stream went"
+stop_player
 
 echo "== no sound server"
-output=$(PULSE_SERVER=unix:/nonexistent/socket timeout 600 "$play_beep" 2>&1)
+output=$(PULSE_SERVER=unix:/nonexistent/socket timeout 600 "$play_beep" 2>&1 </dev/null)
 status=$?
 echo "$output"
 ((status == 0)) || fail "without a server play_beep exited with status $status"
