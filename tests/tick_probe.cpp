@@ -5,6 +5,8 @@
 //
 //   tick_probe TICKS INTERVAL_MS [RESOURCE_FOLDER]
 //
+// With TICKS 0 it ticks until its standard input closes, however long a
+// loaded machine makes the script around it wait for something.
 // Prints the final texts and "invariant=ok"; exits 0 only then.
 #include "platform/labels.h"
 #include "platform/random.h"
@@ -17,10 +19,13 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <cstdio>
 #include <optional>
+
+#include <unistd.h>
 
 int main(int argc, char **argv)
 {
@@ -44,15 +49,27 @@ int main(int argc, char **argv)
     eventsum::main &window = eventsum::implicit::main();
     window.Timer1()->setPeriod(interval);
     int done = 0;
+    const auto stop = [&] {
+        window.Button3_Pressed(); // "Stop"
+        QTimer::singleShot(300, &app, [] { QCoreApplication::exit(0); });
+    };
     // Connected after the window's own handler, so each count follows a tick.
     QObject::connect(window.Timer1(), &platform::Timer::action, &app, [&] {
-        if (++done == ticks) {
-            window.Button3_Pressed(); // "Stop"
-            QTimer::singleShot(300, &app, [] { QCoreApplication::exit(0); });
+        if (++done == ticks)
+            stop();
+    });
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    input.setEnabled(ticks == 0);
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
+        char buffer[256];
+        if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0) {
+            input.setEnabled(false);
+            stop();
         }
     });
     window.Button2_Pressed(); // "Start"
-    QTimer::singleShot(ticks * interval * 10 + 10'000, &app, [] { QCoreApplication::exit(3); });
+    if (ticks > 0)
+        QTimer::singleShot(ticks * interval * 10 + 10'000, &app, [] { QCoreApplication::exit(3); });
     const int status = app.exec();
 
     std::printf("counter=%s upperSum=%s lowerSum=%s total=%s\n",
@@ -61,7 +78,8 @@ int main(int argc, char **argv)
                 qPrintable(platform::labelText(window.LabelSum1())),
                 qPrintable(platform::labelText(window.LabelGesamt())));
     QString why;
-    const bool ok = status == 0 && done == ticks && eventsum::eventSumsAgree(window, &why);
+    const bool ok =
+        status == 0 && (ticks == 0 || done == ticks) && eventsum::eventSumsAgree(window, &why);
     std::printf("ticks=%d invariant=%s\n", done,
                 ok ? "ok" : qPrintable(QStringLiteral("broken: ") + why));
     delete &window;

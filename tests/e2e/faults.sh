@@ -194,23 +194,33 @@ fault_server_killed() {
 }
 
 # After 10 s without a server, a new one on the same socket is heard again.
+# The probe ticks until this function closes its input: on a loaded machine
+# the new server may take long to come up, and a probe that had run out of
+# ticks meanwhile would never beep on it.
 fault_server_restarted() {
     start_pulse
-    QT_QPA_PLATFORM=offscreen PULSE_SERVER=$private_server timeout "$((PATIENCE * 5))" "$probe" 100 200 \
-        >"$WORK/restarted.out" 2>"$WORK/restarted.err" &
+    mkfifo "$WORK/restarted.in"
+    QT_QPA_PLATFORM=offscreen PULSE_SERVER=$private_server timeout "$((PATIENCE * 5))" "$probe" 0 200 \
+        <"$WORK/restarted.in" >"$WORK/restarted.out" 2>"$WORK/restarted.err" &
     local ticking=$!
     PIDS+=($ticking)
+    exec {to_probe}>"$WORK/restarted.in"
     wait_until "$PATIENCE" "the probe's first beep" ours_connected
     kill -KILL "$pulse"
     wait "$pulse" 2>/dev/null || true
     sleep 10 # the outage
-    start_pulse
-    start_recording restarted
+    # Started without the probe's input: a server or recorder holding it open
+    # would keep the probe from ever seeing it close.
+    start_pulse {to_probe}>&-
+    start_recording restarted {to_probe}>&-
     wait_until "$PATIENCE" "the probe's return to the new server" ours_connected
+    heard_on_new_server() { awk -v v="$(loudest_in restarted)" 'BEGIN { exit !(v > 0.3) }'; }
+    wait_until "$PATIENCE" "a beep on the new server" heard_on_new_server
+    exec {to_probe}>&-
     local status=0
     wait_for_exit "$ticking" "$((PATIENCE * 5))" || status=$?
     [[ $status == 0 ]] || fail "restarted: probe exited with $status: $(cat "$WORK/restarted.out" "$WORK/restarted.err")"
-    grep -q 'ticks=100 invariant=ok' "$WORK/restarted.out" || fail "restarted: $(cat "$WORK/restarted.out")"
+    grep -q 'invariant=ok' "$WORK/restarted.out" || fail "restarted: $(cat "$WORK/restarted.out")"
     kill -INT "$recorder"
     wait "$recorder" 2>/dev/null || true
     kill "$anchor"
