@@ -13,6 +13,9 @@ cleanup() {
     # Last started goes first, so the program never outlives the servers it uses.
     for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do
         kill "${PIDS[i]}" 2>/dev/null || true
+        # A process stopped by a test (a stalled sound server) only acts on
+        # the signal once it runs again; waiting for it would never end.
+        kill -CONT "${PIDS[i]}" 2>/dev/null || true
     done
     for pid in "${PIDS[@]}"; do
         wait "$pid" 2>/dev/null || true
