@@ -30,6 +30,12 @@ WHOLE_RUN_LIMIT_S = int(4 * PATIENCE_S)
 # told from a continued one by its length, however late the reading comes.
 ENTRIES_BEFORE_RESET = 8
 
+# libatspi gives up on a call after a few seconds and then reports the object
+# as lacking the interface asked for, which reads like a broken program. A
+# starved bus or program answers later than that, so calls wait as long as
+# the waits above; how long an answer took is for the caller to judge.
+pyatspi.setTimeout(int(PATIENCE_S * 1000), int(PATIENCE_S * 1000))
+
 HEADING_UPPER = "Positive Wirklichkeit"
 HEADING_LOWER = "Negative Wirklichkeit"
 CAPTION_SUM = "Ereignissumme:"
@@ -73,15 +79,21 @@ def extents(node):
     return node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
 
 
-def press(button):
-    """Triggers a button's "press" action, as a screen reader's activation does."""
+def press_action(button):
+    """The button's action interface and the index of its "press" action,
+    looked up beforehand so that pressing is one call to the program."""
     action = button.queryAction()
     names = [action.getName(i) for i in range(action.nActions)]
     for i, name in enumerate(names):
         if name.lower() in ("press", "click"):
-            check(action.doAction(i), f'"{button.name}" refused its action "{name}"')
-            return
+            return action, i
     raise Failure(f'button "{button.name}" offers no press action, only {names}')
+
+
+def press(button):
+    """Triggers a button's "press" action, as a screen reader's activation does."""
+    action, index = press_action(button)
+    check(action.doAction(index), f'"{button.name}" refused its press action')
 
 
 def text_of(log):
@@ -121,7 +133,7 @@ def wait_until(predicate, limit_s, what):
 
 def find_application(pid):
     desktop = pyatspi.Registry.getDesktop(0)
-    deadline = time.monotonic() + 10
+    deadline = time.monotonic() + PATIENCE_S
     while time.monotonic() < deadline:
         for app in desktop:
             if app is not None and app.get_process_id() == pid:

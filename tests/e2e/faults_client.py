@@ -25,15 +25,20 @@ def main():
         _app, frame = a11y.find_application(pid)
         window = a11y.Window(frame)
         a11y.check(button in window.buttons, f"no button {button!r}")
+        # Only the press and the read are timed, two calls the window thread
+        # answers; finding the interfaces first keeps the client's own round
+        # trips, slow on a starved machine, out of the figure.
+        action, index = a11y.press_action(window.buttons[button])
+        upper = window.upper.queryText() if button != "Beenden" else None
         start = time.monotonic()
-        a11y.press(window.buttons[button])
-        if button != "Beenden":
-            a11y.text_of(window.upper)
+        a11y.check(action.doAction(index), f'"{button}" refused its press action')
+        if upper is not None:
+            upper.getText(0, -1)
         took = time.monotonic() - start
     except a11y.Failure as failure:
         print(f"FAIL: {failure}", file=sys.stderr)
         return 1
-    except Exception as error:  # a D-Bus timeout: the window did not answer
+    except Exception as error:  # a D-Bus error: the window did not answer at all
         print(f"FAIL: {type(error).__name__}: {error}", file=sys.stderr)
         return 1
     print(f'"{button}" answered in {took:.3f} s')
