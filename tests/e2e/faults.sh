@@ -3,7 +3,7 @@
 # window keeps answering, whatever happens to its sound; and the real program
 # writes no file.
 #
-# One row per fault: a function fault_NAME, run in the order of FAULTS below.
+# One row per fault: a function fault_NAME, run in the order of the lists below.
 # A row runs the tick probe (every other tick beeps, see tick_probe.cpp) or the
 # real program, breaks something, and checks what came of it. Waits are for
 # conditions, with generous deadlines; a fixed sleep only ever sets how long a
@@ -143,10 +143,15 @@ fault_beep_broken() {
 # its length can tell that it is no beep; it must be refused before decoding.
 fault_beep_30_minutes() {
     mkdir "$WORK/long"
-    sox -n -t raw -r 8000 -c 1 -b 16 -e signed - synth 1800 sine 440 vol 0.5 |
-        lame --quiet -r -s 8 --bitwidth 16 --signed --little-endian -m m -b 8 - \
-            "$WORK/long/beep-02.mp3" 2>"$WORK/lame.log" ||
+    # Ten seconds encoded once and repeated: encoding all 30 minutes costs
+    # seconds of CPU, many minutes on a loaded machine. Without lame's info
+    # frame the copies read as one constant-rate stream.
+    sox -n -t raw -r 8000 -c 1 -b 16 -e signed - synth 10 sine 440 vol 0.5 |
+        lame --quiet -t -r -s 8 --bitwidth 16 --signed --little-endian -m m -b 8 - \
+            "$WORK/ten-seconds.mp3" 2>"$WORK/lame.log" ||
         fail "sox and lame could not make the long MP3: $(cat "$WORK/lame.log")"
+    local i
+    for i in $(seq 180); do cat "$WORK/ten-seconds.mp3"; done >"$WORK/long/beep-02.mp3"
     PULSE_SERVER=$no_server run_probe long 12 20 "$WORK/long"
     expect_one_line long 'beep-02\.mp3: its audio is too long'
     expect_peak_near_normal long
@@ -422,7 +427,9 @@ fault_display_lost() {
     [[ -z "$(ls -A "$WORK/lost-cwd")" ]] || fail "files left behind, a core?: $(ls -A "$WORK/lost-cwd")"
 }
 
-FAULTS=(
+# The rows in two groups that can run side by side: the beep, its module and
+# the sound server; the real program and its surroundings.
+SOUND_FAULTS=(
     no_server
     beep_missing
     beep_broken
@@ -432,17 +439,25 @@ FAULTS=(
     module_broken
     server_killed
     server_restarted
-    writes_no_file
     server_stalled
+)
+PROCESS_FAULTS=(
+    writes_no_file
     real_program_without_server
     qt_options
     no_session_bus
     display_lost
 )
-# Rows named after the two paths run alone, e.g. "server_stalled".
-(($# > 2)) && FAULTS=("${@:3}")
+# After the two paths: nothing for every row, "sound" or "process" for a
+# group, or rows by name, e.g. "server_stalled".
+case ${3:-} in
+'') FAULTS=("${SOUND_FAULTS[@]}" "${PROCESS_FAULTS[@]}") ;;
+sound) FAULTS=("${SOUND_FAULTS[@]}") ;;
+process) FAULTS=("${PROCESS_FAULTS[@]}") ;;
+*) FAULTS=("${@:3}") ;;
+esac
 for fault in "${FAULTS[@]}"; do
     echo "== ${fault//_/ }"
     "fault_$fault"
 done
-echo "ok: every fault left the sums right and the window answering; nothing was written; Qt's options did nothing, no bus was launched, a lost display ended with status 1"
+echo "ok: ${#FAULTS[@]} faults: each left the sums right and the window answering, or ended as it should"
