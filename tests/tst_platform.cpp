@@ -148,6 +148,11 @@ private Q_SLOTS:
         platform::setLabelText(&label, text);
         QCOMPARE(platform::labelText(&label), text);
         QCOMPARE(label.text(), QStringLiteral("one \n\ntwo\nthree"));
+
+        // A later text without carriage returns is what the label then holds.
+        platform::setLabelText(&label, QStringLiteral("42"));
+        QCOMPARE(platform::labelText(&label), QStringLiteral("42"));
+        QCOMPARE(label.text(), QStringLiteral("42"));
     }
 
     void eventRecord()
