@@ -223,6 +223,7 @@ void main::createControl(const ControlRow &row)
     }
     }
     control->setObjectName(name);
+    m_made.emplace_back(row.name, control);
 
     switch (row.kind) {
     case ControlKind::Label:
@@ -255,6 +256,9 @@ void main::configureLabel(const ControlRow &row)
     label->setFont(controlFont(row, desktopPointSize()));
     label->setAlignment(alignmentOf(row));
     label->setWordWrap(row.multiLine);
+    // Shown as given, never read as markup, and so not scanned for markup
+    // at every change of a sum.
+    label->setTextFormat(Qt::PlainText);
     label->setTextInteractionFlags(Qt::NoTextInteraction);
     label->setFocusPolicy(Qt::NoFocus);
     platform::setLabelText(label, row.name == u"Label6" ? explanationText() : row.text.toString());
@@ -322,6 +326,14 @@ void main::bindHandlers(const ControlRow &row)
 
 template <class Control> Control *main::control(QStringView name) const
 {
+    for (const auto &[madeAs, made] : m_made) {
+        // One renamed or gone since is looked for as any other.
+        if (madeAs == name && made && made->objectName() == name) {
+            if (auto *typed = qobject_cast<Control *>(made.data()))
+                return typed;
+            break;
+        }
+    }
     return platform::findControl<Control>(this, name.toString());
 }
 

@@ -1,6 +1,11 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
+#include <QStringView>
+
+#include <utility>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -99,6 +104,10 @@ private:
     QAction *menuItem(QStringView name) const;
 
     ContentPanel *m_panel;
+    // The controls as made, under their names (views of the control table's
+    // texts): every tick asks for a handful of them, and walking the window's
+    // children for each was a measurable part of a tick.
+    std::vector<std::pair<QStringView, QPointer<QObject>>> m_made;
 };
 
 namespace implicit {
