@@ -32,36 +32,43 @@ std::vector<qint32> cursorPositions(const QString &text, const QFont &font)
 
 } // namespace
 
-void LogGlyphs::measure(const QFont &font)
+void LogGlyphs::measureLineHeight(const QFont &font)
 {
     m_usable.fill(false);
-
     QTextLayout probe(QStringLiteral("0"), font);
     probe.beginLayout();
     QTextLine line = probe.createLine();
     line.setLeadingIncluded(true);
     probe.endLayout();
     m_lineHeight = std::max(1, int(std::ceil(line.height())));
+}
 
-    // Every ordered pair of slot characters, side by side, in one line.
-    QString pairs;
+void LogGlyphs::measureAdvances(const QFont &font)
+{
+    m_usable.fill(false);
+
+    // Every ordered pair of slot characters side by side: for each first
+    // character one line holding it before every slot character, which also
+    // puts each slot character before it. Twelve short lines, as finding a
+    // cursor's x walks its line from the start.
+    std::array<std::array<bool, SlotCount + 1>, SlotCount> seen{};
+    bool consistent = true;
     for (const char16_t first : slotCharacters) {
+        QString pairs;
         for (const char16_t second : slotCharacters) {
             pairs.append(QChar(first));
             pairs.append(QChar(second));
         }
-    }
-    const std::vector<qint32> x = cursorPositions(pairs, font);
-    std::array<std::array<bool, SlotCount + 1>, SlotCount> seen{};
-    bool consistent = true;
-    for (qsizetype i = 0; i + 1 < pairs.size(); ++i) {
-        const int s = slotOf(pairs[i].unicode());
-        const int next = slotOf(pairs[i + 1].unicode());
-        const qint32 advance = x[i + 1] - x[i];
-        if (seen[s][next] && m_advance[s][next] != advance)
-            consistent = false; // the shaper looks further than one neighbour
-        m_advance[s][next] = advance;
-        seen[s][next] = true;
+        const std::vector<qint32> x = cursorPositions(pairs, font);
+        for (qsizetype i = 0; i + 1 < pairs.size(); ++i) {
+            const int s = slotOf(pairs[i].unicode());
+            const int next = slotOf(pairs[i + 1].unicode());
+            const qint32 advance = x[i + 1] - x[i];
+            if (seen[s][next] && m_advance[s][next] != advance)
+                consistent = false; // the shaper looks further than one neighbour
+            m_advance[s][next] = advance;
+            seen[s][next] = true;
+        }
     }
     if (!consistent)
         return; // no character is safe to measure alone then: QTextLayout does it all

@@ -18,7 +18,11 @@ public:
     // The context "nothing follows": the end of the text or of a hard line.
     static constexpr int EndSlot = SlotCount;
 
-    void measure(const QFont &font);
+    // The line height, at once: a view needs it before it holds any text.
+    void measureLineHeight(const QFont &font);
+    // The advances, which only text to wrap needs; until they are measured
+    // no character has a slot.
+    void measureAdvances(const QFont &font);
 
     // The slot of a character whose figures may be used, or -1 for any other
     // character (the caller then asks QTextLayout instead).

@@ -141,8 +141,9 @@ void LogLayout::wrapTo(const QFont &font, int width)
         return;
     if (fontChanged) {
         m_font = font;
-        m_glyphs.measure(m_font);
+        m_glyphs.measureLineHeight(m_font);
         m_measured = true;
+        m_advancesMeasured = false;
     }
     m_width = width;
     wrapAll();
@@ -196,6 +197,10 @@ void LogLayout::wrapFrom(qsizetype line)
 // Records the line starts after the last one recorded, up to `end`.
 void LogLayout::wrapParagraph(qsizetype paragraph, qsizetype end)
 {
+    if (!m_advancesMeasured && end > m_starts.back()) {
+        m_glyphs.measureAdvances(m_font);
+        m_advancesMeasured = true;
+    }
     for (;;) {
         const qsizetype from = m_starts.back();
         const std::optional<qsizetype> quick = quickLineEnd(paragraph, from, end);

@@ -58,6 +58,9 @@ private:
     QFont m_font;
     LogGlyphs m_glyphs;
     bool m_measured = false;
+    // The glyphs' advances are measured at the first text to wrap: two
+    // empty logs at start-up need none.
+    bool m_advancesMeasured = false;
     int m_width = -1;
     bool m_wrapped = false;
     std::vector<qsizetype> m_starts;

@@ -266,10 +266,12 @@ void LogView::paintEvent(QPaintEvent *event)
         std::min<qsizetype>(layout.lineCount() - 1,
                             std::max(0, area.bottom() + scrolled - documentMargin) / lineHeight);
 
-    QTextCharFormat selected;
-    selected.setBackground(palette().brush(QPalette::Active, QPalette::Highlight));
-    selected.setForeground(palette().brush(QPalette::Active, QPalette::HighlightedText));
     const bool showSelection = m_showSelection && hasSelection();
+    QTextCharFormat selected;
+    if (showSelection) {
+        selected.setBackground(palette().brush(QPalette::Active, QPalette::Highlight));
+        selected.setForeground(palette().brush(QPalette::Active, QPalette::HighlightedText));
+    }
     QList<QTextLayout::FormatRange> selections;
 
     painter.setPen(m_textColour);
