@@ -3,15 +3,19 @@
 #include "logging.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QPointer>
 #include <QTranslator>
 #include <QWidget>
 
+#include <xcb/xcb.h>
+
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <typeinfo>
 #include <vector>
 
@@ -126,14 +130,32 @@ void holdMessage(QtMsgType type, const QMessageLogContext &context, const QStrin
 // after one line of ours.
 QtMessageHandler handlerBeforeWatch = nullptr;
 
+[[noreturn]] void endForLostDisplay(const QString &what)
+{
+    std::fprintf(stderr, "%s: lost the display: %s\n", lcEventsum().categoryName(),
+                 qPrintable(what));
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+// The error of the X11 connection, 0 while it holds or without one.
+int displayConnectionError()
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    return connection ? xcb_connection_has_error(connection) : 0;
+}
+
 void watchForLostDisplay(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
-    if (text.startsWith(u"The X11 connection broke")) {
-        std::fprintf(stderr, "%s: lost the display: %s\n", lcEventsum().categoryName(),
-                     qPrintable(text));
-        std::fflush(stderr);
-        std::_Exit(1);
-    }
+    if (text.startsWith(u"The X11 connection broke"))
+        endForLostDisplay(text);
+    // Another part of the plug-in, busy when the server went, may notice
+    // first and complain of what it could not do (a shared-memory image,
+    // say): only the lost display is worth a line then.
+    if (context.category && std::strncmp(context.category, "qt.qpa.xcb", 10) == 0)
+        if (const int error = displayConnectionError())
+            endForLostDisplay(QStringLiteral("The X11 connection broke (error %1).").arg(error));
     if (handlerBeforeWatch)
         handlerBeforeWatch(type, context, text);
 }
