@@ -54,7 +54,6 @@ screenshot() {
 }
 
 start_xvfb
-keep_display_up # two programs run here one after the other
 export HOME="$WORK/home" PULSE_SERVER="unix:$WORK/no-such-socket"
 mkdir -m 700 -p "$HOME"
 

@@ -302,16 +302,6 @@ fault_server_stalled() {
 }
 
 # --- the display and the process's surroundings ---
-source "$here/session.sh"
-
-# The programs below run one after the other on one display, kept from
-# resetting in between.
-ensure_kept_display() {
-    ensure_display
-    [[ -n ${display_kept:-} ]] && return 0
-    display_kept=1
-    keep_display_up
-}
 
 # quit_with_ctrl_q PID WID: Ctrl+Q, then the exit status must be 0.
 quit_with_ctrl_q() {
@@ -333,7 +323,7 @@ lower_log_has_entries() {
 # The real program without a sound server: a step of two says so in our one
 # line, and Qt's own echo of it is not printed beside.
 fault_real_program_without_server() {
-    ensure_kept_display
+    ensure_display
     PULSE_SERVER=$no_server start_program "$program"
     local wid
     wid=$(wait_for_window "$pid")
@@ -363,7 +353,7 @@ settled_screenshot() {
 
 # Qt's own options on the command line do nothing: the program reads none.
 fault_qt_options() {
-    ensure_kept_display
+    ensure_display
     local wid
     PULSE_SERVER=$no_server start_program "$program"
     wid=$(wait_for_window "$pid")
@@ -381,7 +371,7 @@ fault_qt_options() {
 # program), and a fresh HOME gets only the sound client library's files,
 # which are not the program's to prevent.
 fault_no_session_bus() {
-    ensure_kept_display
+    ensure_display
     local fresh=$WORK/fresh-home wid other environment appeared
     mkdir -m 700 "$fresh" "$WORK/fresh-run"
     (

@@ -1,5 +1,5 @@
 # Sourced after lib.sh: a private PulseAudio server with a null sink, as a
-# desktop's sound server, and an X display kept from resetting between runs.
+# desktop's sound server.
 
 # Starts it in $XDG_RUNTIME_DIR and exports PULSE_SERVER and a private HOME.
 start_sound_server() {
@@ -16,22 +16,4 @@ start_sound_server() {
         sleep 0.02
     done
     fail "the private sound server did not start: $(cat "$WORK/pulse.log")"
-}
-
-# An X server resets when its last client leaves and refuses connections
-# while it does, so a program started right after another had quit could
-# fail to reach it. A client that stays connected keeps it from resetting.
-keep_display_up() {
-    local i keeper
-    for i in $(seq 100); do
-        xprop -root -spy >/dev/null 2>&1 &
-        keeper=$!
-        sleep 0.1
-        if ! gone "$keeper"; then
-            PIDS+=($keeper)
-            return 0
-        fi
-        wait "$keeper" 2>/dev/null || true
-    done
-    fail "could not stay connected to the X display $DISPLAY"
 }
