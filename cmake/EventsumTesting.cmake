@@ -20,8 +20,9 @@ endif()
 # Unit tests carry the label "unit"; the sanitizer build runs those.
 #
 # SHARES N runs a long program as N tests, NAME_1 to NAME_N, each with every
-# Nth of its test functions: side by side they end sooner, which counts most
-# on a loaded machine, where each gets its own slice of a core.
+# Nth of its test rows (tests/support/run_share.sh): side by side they end
+# sooner, which counts most on a loaded machine, where each gets its own slice
+# of a core.
 function(eventsum_add_test name)
     cmake_parse_arguments(ARG "" "SHARES" "SOURCES;LIBRARIES" ${ARGN})
     qt_add_executable(${name} ${ARG_SOURCES})
