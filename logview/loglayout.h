@@ -43,6 +43,8 @@ public:
     // Where the line's visible text ends: before a "\n" that ends it.
     qsizetype lineEnd(qsizetype line) const;
     qsizetype lineOf(qsizetype position) const;
+    // Whether any character of the text is written right to left.
+    bool hasRightToLeft() const { return m_rightToLeft; }
 
 private:
     void wrapAll();

@@ -99,15 +99,22 @@ void LogView::append(QStringView entry)
         m_layout.append(entry); // wrapped once the view is shown
     } else {
         const qsizetype changedLine = m_layout.lineCount() - 1;
+        const qsizetype changedStart = m_layout.lineStart(changedLine);
+        const int keptLeft = unchangedLeftOnAppend(changedLine);
         const int scrolledBefore = verticalScrollBar()->value();
         m_layout.append(entry);
         updateScrollRange(atEnd);
         if (verticalScrollBar()->value() == scrolledBefore) {
             // Only the lines the entry changed or began; below them the view
-            // stays empty. Every pixel repainted is also sent to the display.
+            // stays empty. Every pixel repainted is also sent to the display,
+            // so an entry that only lengthened the last line repaints just
+            // its new end.
+            const bool lengthenedOnly = m_layout.lineCount() - 1 == changedLine &&
+                                        m_layout.lineStart(changedLine) == changedStart;
+            const int left = lengthenedOnly ? keptLeft : 0;
             const int top = std::max(0, lineTop(changedLine) - scrolledBefore);
             const int bottom = lineTop(m_layout.lineCount()) - scrolledBefore;
-            viewport()->update(0, top, viewport()->width(), bottom - top);
+            viewport()->update(left, top, viewport()->width() - left, bottom - top);
         }
     }
     if (QAccessible::isActive()) {
@@ -454,6 +461,25 @@ void LogView::updateScrollRange(bool followEnd)
 bool LogView::isAtEnd() const
 {
     return verticalScrollBar()->value() >= verticalScrollBar()->maximum();
+}
+
+int LogView::unchangedLeftOnAppend(qsizetype line) const
+{
+    // A space ends what the shaper joins: the glyphs before a trailing space
+    // stay as they are whatever is appended after it. Without one, with
+    // right-to-left text (which an append may reorder) or without the line's
+    // shape at hand (shaping it here would cost what the repaint saves), the
+    // whole line is repainted.
+    const qsizetype start = m_layout.lineStart(line);
+    const qsizetype end = m_layout.lineEnd(line);
+    if (end == start || m_layout.hasRightToLeft() || m_layout.text().at(end - 1) != u' ')
+        return 0;
+    const QTextLayout *shape = m_shapes.kept(m_layout, line);
+    if (!shape)
+        return 0;
+    const qreal spaceX = shape->lineAt(0).cursorToX(int(end - 1 - start));
+    // Ink may reach a little left of where a glyph starts.
+    return std::max(0, documentMargin + qFloor(spaceX) - m_layout.lineHeight() / 2);
 }
 
 int LogView::lineTop(qsizetype line) const

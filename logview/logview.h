@@ -110,6 +110,8 @@ private:
     void updateScrollRange(bool followEnd);
     bool isAtEnd() const;
     int lineTop(qsizetype line) const;
+    // From which x an append can change what the line shows (0: anywhere).
+    int unchangedLeftOnAppend(qsizetype line) const;
     void changeSelection(qsizetype anchor, qsizetype position);
     void selectWordAt(qsizetype position);
     void offerSelectionToSystem();

@@ -38,6 +38,18 @@ constexpr quint32 lowerLogTextColour = 0xE80000;
 constexpr int timerPeriodMs = 2000;
 constexpr QSize contentSize(600, 624);
 
+// The controls that only ever show numbers (and the logs' ", "), which the
+// steps rewrite every two seconds.
+bool showsOnlyNumbers(const ControlRow &row)
+{
+    for (const QStringView name :
+         {u"TA", u"TA1", u"Label1", u"LabelSum", u"LabelSum1", u"LabelGesamt"}) {
+        if (row.name == name)
+            return true;
+    }
+    return false;
+}
+
 // "System" is the desktop's interface font. Controls without a size of their
 // own get `fittedSize`, the size at which all their texts fit (see fitTexts).
 QFont controlFont(const ControlRow &row, qreal fittedSize)
@@ -50,6 +62,11 @@ QFont controlFont(const ControlRow &row, qreal fittedSize)
     font.setBold(row.bold);
     font.setItalic(false);
     font.setUnderline(false);
+    // Digits, commas and spaces come out of the shaper exactly as their
+    // plain advances put them, and shaping them was the largest part of a
+    // step's work. Scripts that need shaping still get it.
+    if (showsOnlyNumbers(row))
+        font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 

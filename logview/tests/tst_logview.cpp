@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QFontDatabase>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -91,6 +92,22 @@ QPoint pointAt(const LogView &view, qsizetype position)
     return QPoint(character.left() + 1, character.center().y());
 }
 
+// Collects what a widget is asked to paint.
+class PaintedArea : public QObject
+{
+public:
+    explicit PaintedArea(QWidget *widget) { widget->installEventFilter(this); }
+    QRegion area;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            area += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+};
+
 } // namespace
 
 class LogViewTest : public QObject
@@ -104,6 +121,8 @@ private Q_SLOTS:
     void appendedEqualsSetAtOnce();
     void looksLikeStockTextEdit();
     void keepsEveryAppendedEntry();
+    void appendRepaintsAllItChanges_data();
+    void appendRepaintsAllItChanges();
     void setTextReplaces();
     void followsOnlyWhenAtEnd();
     void keysScroll();
@@ -346,6 +365,81 @@ void LogViewTest::keepsEveryAppendedEntry()
     QTest::keySequence(&view, QKeySequence::SelectAll);
     QTest::keySequence(&view, QKeySequence::Copy);
     QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+}
+
+void LogViewTest::appendRepaintsAllItChanges_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QStringList>("pieces");
+    // Whether some append may repaint less than its lines' whole width.
+    QTest::addColumn<bool>("narrower");
+
+    // Entries that lengthen the last line and entries that begin a new one.
+    QTest::newRow("entries") << entries(1, 30).join(QString()) << entries(31, 40) << true;
+    QTest::newRow("into the empty log") << QString() << entries(1, 5) << true;
+    // A word continued across appends may change or move what it showed.
+    QTest::newRow("a word in pieces")
+        << QStringLiteral("1, 2") << inPieces(QStringLiteral("abcdefghij").repeated(12), 3)
+        << false;
+    QTest::newRow("a space, then a word in pieces")
+        << entries(1, 3).join(QString())
+        << (QStringList{QStringLiteral("ff"), QStringLiteral("i, "), QStringLiteral("AV"),
+                        QStringLiteral(" "), QStringLiteral("T")})
+        << true;
+    // Text written right to left is reordered by what follows it.
+    QTest::newRow("right to left")
+        << QStringLiteral("1, \u05E9\u05DC\u05D5\u05DD, ")
+        << (QStringList{QStringLiteral("2, "), QStringLiteral("\u05D0\u05D1, "),
+                        QStringLiteral("3, ")})
+        << false;
+    QTest::newRow("line breaks") << QStringLiteral("1, ")
+                                 << (QStringList{QStringLiteral("2, "), QStringLiteral("3,\n"),
+                                                 QStringLiteral("4, "), QStringLiteral("5, "),
+                                                 QStringLiteral("\n")})
+                                 << true;
+}
+
+void LogViewTest::appendRepaintsAllItChanges()
+{
+    QFETCH(QString, before);
+    QFETCH(QStringList, pieces);
+    QFETCH(bool, narrower);
+
+    LogView view;
+    // A view this high never scrolls here: a scroll repaints it all anyway.
+    view.setFont(logFont());
+    view.resize(600, 600);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.setText(before);
+    QWidget *viewport = view.viewport();
+    bool someNarrower = false;
+    for (const QString &piece : std::as_const(pieces)) {
+        QCoreApplication::processEvents(); // painted, as a shown log is between appends
+        const QImage shown = viewport->grab().toImage();
+        PaintedArea painted(viewport);
+        view.append(piece);
+        QTRY_VERIFY(!painted.area.isEmpty());
+        viewport->removeEventFilter(&painted);
+        const QImage now = viewport->grab().toImage();
+        QCOMPARE(now.size(), shown.size());
+
+        // Every pixel the append changed was repainted, or the screen would
+        // still show the old one.
+        for (int y = 0; y < now.height(); ++y) {
+            for (int x = 0; x < now.width(); ++x) {
+                if (now.pixel(x, y) != shown.pixel(x, y) && !painted.area.contains(QPoint(x, y)))
+                    QFAIL(qPrintable(QStringLiteral("appending \"%1\" changed (%2, %3), which was "
+                                                    "not repainted")
+                                         .arg(piece)
+                                         .arg(x)
+                                         .arg(y)));
+            }
+        }
+        someNarrower = someNarrower || painted.area.boundingRect().left() > 0;
+    }
+    QCOMPARE(view.text(), before + pieces.join(QString()));
+    QCOMPARE(someNarrower, narrower);
 }
 
 void LogViewTest::setTextReplaces()
