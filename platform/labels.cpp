@@ -5,8 +5,18 @@
 namespace platform {
 
 namespace {
+
 constexpr char textProperty[] = "platformText";
+
+// Asking for a dynamic property by name first searches every property the
+// label's classes declare; the sums are read and written several times a
+// step, and nearly always have no kept copy.
+bool keepsOwnCopy(const QLabel *label)
+{
+    return label->dynamicPropertyNames().contains(textProperty);
 }
+
+} // namespace
 
 void setLabelText(QLabel *label, const QString &text)
 {
@@ -14,7 +24,7 @@ void setLabelText(QLabel *label, const QString &text)
     // own text answers for it. Setting a dynamic property sends an event to
     // the label; the sums change every tick and skip that.
     if (!text.contains(u'\r')) {
-        if (label->property(textProperty).isValid())
+        if (keepsOwnCopy(label))
             label->setProperty(textProperty, QVariant());
         label->setText(text);
         return;
@@ -28,9 +38,8 @@ void setLabelText(QLabel *label, const QString &text)
 
 QString labelText(const QLabel *label)
 {
-    const QVariant text = label->property(textProperty);
     // A label whose text was set some other way still answers with what it shows.
-    return text.isValid() ? text.toString() : label->text();
+    return keepsOwnCopy(label) ? label->property(textProperty).toString() : label->text();
 }
 
 } // namespace platform
