@@ -265,6 +265,12 @@ private Q_SLOTS:
         QCOMPARE(w.TA1()->textColour(), platform::colourFromRgb(0xE80000));
         QCOMPARE(pixelAt(w.centralWidget(), {300, 300}), 0xAFB2B5u);
         QCOMPARE(pixelAt(w.centralWidget(), {300, 460}), 0xAFB2B5u);
+        // The sums fill their own backgrounds, in the window's colour.
+        for (const QLabel *sum : {w.LabelSum(), w.LabelSum1(), w.LabelGesamt()}) {
+            QVERIFY(sum->autoFillBackground());
+            QCOMPARE(pixelAt(w.centralWidget(), sum->geometry().bottomRight() - QPoint(1, 1)),
+                     0x6F9EC3u);
+        }
     }
 
     // The numbers are drawn unshaped (cheaper at every step); they must look

@@ -278,6 +278,15 @@ void main::configureLabel(const ControlRow &row)
     label->setTextFormat(Qt::PlainText);
     label->setTextInteractionFlags(Qt::NoTextInteraction);
     label->setFocusPolicy(Qt::NoFocus);
+    if (showsOnlyNumbers(row)) {
+        // A sum changes at every step. Filling its own background, in the
+        // panel's colour, makes it opaque: a change repaints the sum alone,
+        // not the panel below it nor a caption whose frame reaches under it.
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::Window, platform::colourFromRgb(windowColour));
+        label->setPalette(palette);
+        label->setAutoFillBackground(true);
+    }
     platform::setLabelText(label, row.name == u"Label6" ? explanationText() : row.text.toString());
     label->setVisible(row.visible);
 }
