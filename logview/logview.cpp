@@ -104,18 +104,19 @@ void LogView::append(QStringView entry)
         const int scrolledBefore = verticalScrollBar()->value();
         m_layout.append(entry);
         updateScrollRange(atEnd);
-        if (verticalScrollBar()->value() == scrolledBefore) {
-            // Only the lines the entry changed or began; below them the view
-            // stays empty. Every pixel repainted is also sent to the display,
-            // so an entry that only lengthened the last line repaints just
-            // its new end.
-            const bool lengthenedOnly = m_layout.lineCount() - 1 == changedLine &&
-                                        m_layout.lineStart(changedLine) == changedStart;
-            const int left = lengthenedOnly ? keptLeft : 0;
-            const int top = std::max(0, lineTop(changedLine) - scrolledBefore);
-            const int bottom = lineTop(m_layout.lineCount()) - scrolledBefore;
+        // Only the lines the entry changed or began; below them the view
+        // stays empty, and a scroll has moved the rest. Every pixel repainted
+        // is also sent to the display, so an entry that only lengthened the
+        // last line repaints just its new end.
+        const int scrolled = verticalScrollBar()->value();
+        const bool lengthenedOnly = scrolled == scrolledBefore &&
+                                    m_layout.lineCount() - 1 == changedLine &&
+                                    m_layout.lineStart(changedLine) == changedStart;
+        const int left = lengthenedOnly ? keptLeft : 0;
+        const int top = std::max(0, lineTop(changedLine) - scrolled);
+        const int bottom = lineTop(m_layout.lineCount()) - scrolled;
+        if (bottom > top)
             viewport()->update(left, top, viewport()->width() - left, bottom - top);
-        }
     }
     if (QAccessible::isActive()) {
         QAccessibleTextInsertEvent inserted(this, int(position), entry.toString());
@@ -402,9 +403,11 @@ void LogView::focusOutEvent(QFocusEvent *event)
     }
 }
 
-void LogView::scrollContentsBy(int, int)
+void LogView::scrollContentsBy(int dx, int dy)
 {
-    viewport()->update();
+    // What stays in view is moved, not drawn again: a log that follows its
+    // end draws just the line that comes in.
+    viewport()->scroll(dx, dy);
 }
 
 int LogView::textWidth() const

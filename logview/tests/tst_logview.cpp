@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QRandomGenerator>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -123,6 +124,7 @@ private Q_SLOTS:
     void keepsEveryAppendedEntry();
     void appendRepaintsAllItChanges_data();
     void appendRepaintsAllItChanges();
+    void screenShowsTheLog();
     void setTextReplaces();
     void followsOnlyWhenAtEnd();
     void keysScroll();
@@ -440,6 +442,44 @@ void LogViewTest::appendRepaintsAllItChanges()
     }
     QCOMPARE(view.text(), before + pieces.join(QString()));
     QCOMPARE(someNarrower, narrower);
+}
+
+void LogViewTest::screenShowsTheLog()
+{
+    LogView view;
+    prepare(view);
+    QWidget *viewport = view.viewport();
+    // What the window shows, against the viewport drawn afresh.
+    const auto shown = [&] {
+        const QPoint at = viewport->mapTo(&view, QPoint(0, 0));
+        return view.screen()
+            ->grabWindow(view.winId(), at.x(), at.y(), viewport->width(), viewport->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const auto drawn = [&] {
+        return viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+
+    // Entries that lengthen lines, begin new ones and scroll the view along.
+    for (const QString &entry : entries(1, 300)) {
+        view.append(entry);
+        QTRY_COMPARE(shown(), drawn());
+    }
+    QVERIFY(view.verticalScrollBar()->value() > 0);
+
+    // Scrolled back, by keys and by a line at a time, while entries come.
+    QTest::keyClick(&view, Qt::Key_PageUp);
+    QTRY_COMPARE(shown(), drawn());
+    for (const QString &entry : entries(301, 40)) {
+        view.append(entry);
+        QTest::keyClick(&view, Qt::Key_Up);
+        QTRY_COMPARE(shown(), drawn());
+    }
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End}) {
+        QTest::keyClick(&view, key);
+        QTRY_COMPARE(shown(), drawn());
+    }
 }
 
 void LogViewTest::setTextReplaces()
