@@ -273,31 +273,26 @@ private Q_SLOTS:
         }
     }
 
-    // The numbers are drawn unshaped (cheaper at every step); they must look
-    // as shaped text would in the font the controls have.
-    void numbersLookAsShaped()
+    // The logs' numbers are drawn unshaped (cheaper at every step); they must
+    // look as shaped text would in the font the logs have.
+    void logNumbersLookAsShaped()
     {
         eventsum::main &w = window();
         const QString digits = u"1234567890, 9876543210, 1111, 4747, 7171, "_s;
         w.TA()->setText(digits.repeated(8));
         w.TA1()->setText(digits.repeated(4));
-        for (QLabel *label : {w.LabelSum(), w.LabelSum1(), w.LabelGesamt()})
-            platform::setLabelText(label, u"1234567890"_s);
-        for (QWidget *control :
-             {static_cast<QWidget *>(w.TA()), static_cast<QWidget *>(w.TA1()),
-              static_cast<QWidget *>(w.LabelSum()), static_cast<QWidget *>(w.LabelSum1()),
-              static_cast<QWidget *>(w.LabelGesamt())}) {
-            const QFont unshaped = control->font();
+        for (logview::LogView *log : {w.TA(), w.TA1()}) {
+            const QFont unshaped = log->font();
             QCOMPARE(unshaped.styleStrategy(), QFont::PreferNoShaping);
-            const QImage drawn = control->grab().toImage();
+            const QImage drawn = log->grab().toImage();
             QFont shaped = unshaped;
             shaped.setStyleStrategy(QFont::PreferDefault);
-            control->setFont(shaped);
-            const bool same = control->grab().toImage() == drawn;
-            control->setFont(unshaped);
-            QVERIFY2(same, qPrintable(control->objectName()));
+            log->setFont(shaped);
+            const bool same = log->grab().toImage() == drawn;
+            log->setFont(unshaped);
+            QVERIFY2(same, qPrintable(log->objectName()));
         }
-        w.Button5_Pressed(); // empties the logs and zeroes the sums
+        w.Button5_Pressed(); // empties the logs
         w.Button3_Pressed();
     }
 

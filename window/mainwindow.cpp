@@ -38,12 +38,10 @@ constexpr quint32 lowerLogTextColour = 0xE80000;
 constexpr int timerPeriodMs = 2000;
 constexpr QSize contentSize(600, 624);
 
-// The controls that only ever show numbers (and the logs' ", "), which the
-// steps rewrite every two seconds.
-bool showsOnlyNumbers(const ControlRow &row)
+// The sums, which the steps rewrite every two seconds.
+bool isSum(const ControlRow &row)
 {
-    for (const QStringView name :
-         {u"TA", u"TA1", u"Label1", u"LabelSum", u"LabelSum1", u"LabelGesamt"}) {
+    for (const QStringView name : {u"Label1", u"LabelSum", u"LabelSum1", u"LabelGesamt"}) {
         if (row.name == name)
             return true;
     }
@@ -63,9 +61,12 @@ QFont controlFont(const ControlRow &row, qreal fittedSize)
     font.setItalic(false);
     font.setUnderline(false);
     // Digits, commas and spaces come out of the shaper exactly as their
-    // plain advances put them, and shaping them was the largest part of a
-    // step's work. Scripts that need shaping still get it.
-    if (showsOnlyNumbers(row))
+    // plain advances put them, and shaping the log's last line again at
+    // every append was the largest part of a step's work. Scripts that need
+    // shaping still get it. The logs have a font of their own anyway; the
+    // sums share the captions' font, and a second one for them would cost
+    // start-up more than their shaping costs a step.
+    if (row.kind == ControlKind::TextArea)
         font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
@@ -278,7 +279,7 @@ void main::configureLabel(const ControlRow &row)
     label->setTextFormat(Qt::PlainText);
     label->setTextInteractionFlags(Qt::NoTextInteraction);
     label->setFocusPolicy(Qt::NoFocus);
-    if (showsOnlyNumbers(row)) {
+    if (isSum(row)) {
         // A sum changes at every step. Filling its own background, in the
         // panel's colour, makes it opaque: a change repaints the sum alone,
         // not the panel below it nor a caption whose frame reaches under it.
