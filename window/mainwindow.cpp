@@ -38,8 +38,8 @@ constexpr quint32 lowerLogTextColour = 0xE80000;
 constexpr int timerPeriodMs = 2000;
 constexpr QSize contentSize(600, 624);
 
-// The sums, which the steps rewrite every two seconds.
-bool isSum(const ControlRow &row)
+// The hidden counter and the sums: the labels every step rewrites.
+bool isRewrittenEachStep(const ControlRow &row)
 {
     for (const QStringView name : {u"Label1", u"LabelSum", u"LabelSum1", u"LabelGesamt"}) {
         if (row.name == name)
@@ -279,7 +279,7 @@ void main::configureLabel(const ControlRow &row)
     label->setTextFormat(Qt::PlainText);
     label->setTextInteractionFlags(Qt::NoTextInteraction);
     label->setFocusPolicy(Qt::NoFocus);
-    if (isSum(row)) {
+    if (isRewrittenEachStep(row)) {
         // A sum changes at every step. Filling its own background, in the
         // panel's colour, makes it opaque: a change repaints the sum alone,
         // not the panel below it nor a caption whose frame reaches under it.
