@@ -1,10 +1,11 @@
 #include "application.h"
 
+#include "fontwarmup.h"
 #include "logging.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QPointer>
 #include <QTranslator>
@@ -170,6 +171,7 @@ void initialiseRuntime(int &argc, char **argv)
     state.argc = 1;
 
     preventSessionBusLaunch();
+    startFontWarmUp();
 }
 
 int &argumentCount()
@@ -235,6 +237,8 @@ void setExitStatus(int status)
 
 void runFinalisers()
 {
+    finishFontWarmUp(); // long done unless start-up failed before the application
+
     for (const QPointer<QWidget> &window : std::exchange(runtime().windows, {}))
         delete window.data(); // top-level windows have no parent to do it
     runtime().application.reset();
@@ -251,6 +255,11 @@ DisplayFailureGuard::DisplayFailureGuard()
 {
     heldMessages.clear();
     previousHandler = qInstallMessageHandler(holdMessage);
+}
+
+void applicationCreated()
+{
+    continueFontWarmUp();
 }
 
 DisplayFailureGuard::~DisplayFailureGuard()

@@ -15,7 +15,8 @@ namespace platform {
 // only the program's name: "-platform", "-stylesheet" and the like do
 // nothing. Also keeps the process quiet and self-contained: Qt's own echo of
 // a sound-server failure is dropped (the program says it once itself), and
-// without a session bus none is launched behind the program's back.
+// without a session bus none is launched behind the program's back. The
+// fonts are loaded ahead from here on (fontwarmup.h).
 void initialiseRuntime(int &argc, char **argv);
 int &argumentCount();
 char **argumentVector();
@@ -63,6 +64,8 @@ void runFinalisers();
 int exitStep();
 
 namespace detail {
+void applicationCreated();
+
 class DisplayFailureGuard
 {
 public:
@@ -76,7 +79,9 @@ public:
 template <class Application> std::unique_ptr<Application> createApplication()
 {
     const detail::DisplayFailureGuard guard;
-    return std::make_unique<Application>(argumentCount(), argumentVector());
+    auto application = std::make_unique<Application>(argumentCount(), argumentVector());
+    detail::applicationCreated();
+    return application;
 }
 
 } // namespace platform
