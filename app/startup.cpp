@@ -44,6 +44,15 @@ void switchHighDpiSupportOn()
         Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
 }
 
+void keepMenusInWindow()
+{
+    // The menus are hidden; only their shortcuts work, in the window. On a
+    // desktop with a global menu bar they would be empty there as well, and
+    // looking for one costs start-up a call to the session bus that a stalled
+    // bus would hold up.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
+}
+
 void switchDarkAppearanceSupportOn()
 {
     // Qt takes the desktop's light or dark palette by itself; the window
@@ -108,6 +117,7 @@ void EarlyStartup()
     enter(QStringLiteral("EarlyStartup"));
     switchHighDpiSupportOn();
     switchDarkAppearanceSupportOn();
+    keepMenusInWindow();
     InitFileTypes();
     NewAppInstance();
     ApplicationAddMenuHandlers();
