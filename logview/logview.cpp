@@ -82,6 +82,8 @@ void LogView::setText(const QString &text)
     changeSelection(0, 0);
     if (m_layout.isWrapped())
         updateScrollRange(atEnd);
+    else
+        relayout(); // its first text, if shown
     viewport()->update();
     if (QAccessible::isActive()) {
         QAccessibleTextUpdateEvent changed(this, 0, previous, text);
@@ -96,7 +98,8 @@ void LogView::append(QStringView entry)
     const bool atEnd = isAtEnd();
     const qsizetype position = length();
     if (!m_layout.isWrapped()) {
-        m_layout.append(entry); // wrapped once the view is shown
+        m_layout.append(entry);
+        relayout(); // its first text: wrapped now if shown, else when shown
     } else {
         const qsizetype changedLine = m_layout.lineCount() - 1;
         const qsizetype changedStart = m_layout.lineStart(changedLine);
@@ -264,6 +267,8 @@ void LogView::paintEvent(QPaintEvent *event)
     QPainter painter(viewport());
     const QRect area = event->rect();
     painter.fillRect(area, m_backgroundColour);
+    if (!m_layout.isWrapped() && m_layout.text().isEmpty())
+        return; // see relayout()
     const LogLayout &layout = wrapped();
     const int lineHeight = layout.lineHeight();
     if (lineHeight <= 0)
@@ -426,8 +431,12 @@ const LogLayout &LogView::wrapped() const
 // there, and otherwise keeps the text that was at its top in place.
 void LogView::relayout()
 {
-    if (!m_layout.isWrapped() && !isVisible())
-        return; // a log filled before it is shown is wrapped once, when shown
+    // A log filled before it is shown is wrapped once, when shown. An empty
+    // one waits for its first text: wrapping needs the font's line height,
+    // and loading that font is most of what an empty log would cost the
+    // window's first frame. Until then there is nothing to scroll.
+    if (!m_layout.isWrapped() && (!isVisible() || m_layout.text().isEmpty()))
+        return;
     const bool atEnd = isAtEnd();
     const bool wasWrapped = m_layout.isWrapped();
     const int scrolled = verticalScrollBar()->value();
