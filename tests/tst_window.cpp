@@ -4,10 +4,12 @@
 #include "platform/labels.h"
 #include "window/mainwindow.h"
 #include "window/textarea.h"
+#include "window/textfit.h"
 #include "window/timer1.h"
 
 #include <QApplication>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -161,6 +163,54 @@ private Q_SLOTS:
             QVERIFY2(!textsThatDoNotFit().isEmpty(),
                      qPrintable(u"all texts would fit at %1 pt as well"_s.arg(chosen + 0.5)));
         }
+    }
+
+    // The size chosen is the largest on the half-point grid at which every
+    // text fits, found here by trying them all. Rooms are cut from what the
+    // texts need at the desktop's size, so that each row binds as it says;
+    // the search begins where the texts measured first point and must still
+    // end at the right size when another text binds harder.
+    void fittingSizeIsTheLargestThatFits_data()
+    {
+        QTest::addColumn<qreal>("regularShare"); // of its width at the desktop's size
+        QTest::addColumn<qreal>("boldShare");
+        QTest::newRow("all fit") << 1.0 << 1.0;
+        QTest::newRow("the regular text binds") << 0.8 << 0.97;
+        QTest::newRow("the bold text binds harder") << 0.95 << 0.8;
+        QTest::newRow("only the bold text is too wide") << 1.0 << 0.75;
+        QTest::newRow("nothing fits even the smallest") << 0.1 << 0.1;
+    }
+
+    void fittingSizeIsTheLargestThatFits()
+    {
+        QFETCH(qreal, regularShare);
+        QFETCH(qreal, boldShare);
+        const QFont desktop(u"DejaVu Sans"_s, 11);
+        QFont bold = desktop;
+        bold.setBold(true);
+        const QString regularText = u"Relevante Ereignisse, die nicht stattgefunden haben:"_s;
+        const QString boldText = u"Vollst\u00e4ndige Pr\u00e4sentation aller Ereignisse:"_s;
+        const int height = QFontMetrics(bold).height() + 2;
+        const auto room = [&](const QFont &font, const QString &text, qreal share) {
+            return QSize(int(QFontMetrics(font).size(Qt::TextSingleLine, text).width() * share),
+                         height);
+        };
+        const QList<eventsum::TextRoom> texts{
+            {regularText, room(desktop, regularText, regularShare), false, false},
+            {boldText, room(bold, boldText, boldShare), true, false},
+        };
+
+        qreal expected = eventsum::smallestPointSize;
+        for (qreal size = desktop.pointSizeF(); size > eventsum::smallestPointSize;
+             size -= eventsum::pointSizeStep) {
+            QFont font = desktop;
+            font.setPointSizeF(size);
+            if (eventsum::textsFit(font, texts)) {
+                expected = size;
+                break;
+            }
+        }
+        QCOMPARE(eventsum::fittingPointSize(desktop, texts), expected);
     }
 
     void secondAccessReturnsTheSameWindow()

@@ -31,18 +31,17 @@ bool fits(const QFontMetrics &metrics, const TextRoom &text)
     return needed.width() <= text.room.width() && needed.height() <= text.room.height();
 }
 
-// By how much the texts must shrink to fit, from their sizes in `font`: a
-// single line shrinks in proportion to the font, a wrapped text in both
-// directions at once (narrower lines, fewer of them). 1 when all fit.
-qreal roomForSize(const QFont &font, std::span<const TextRoom> texts)
+// By how much the texts of one weight must shrink to fit, from their sizes
+// in `metrics`: a single line shrinks in proportion to the font, a wrapped
+// text in both directions at once (narrower lines, fewer of them). 1 when
+// all fit.
+qreal shrinkNeeded(const QFontMetrics &metrics, std::span<const TextRoom> texts, bool bold)
 {
-    QFont bold = font;
-    bold.setBold(true);
-    const QFontMetrics regularMetrics(font);
-    const QFontMetrics boldMetrics(bold);
     qreal ratio = 1.0;
     for (const TextRoom &text : texts) {
-        const QSize needed = neededSize(text.bold ? boldMetrics : regularMetrics, text);
+        if (text.bold != bold)
+            continue;
+        const QSize needed = neededSize(metrics, text);
         if (text.wrapped) {
             if (needed.width() > text.room.width() || needed.height() > text.room.height()) {
                 const qreal area = qreal(text.room.width()) * text.room.height();
@@ -59,19 +58,35 @@ qreal roomForSize(const QFont &font, std::span<const TextRoom> texts)
     return ratio;
 }
 
+// The same for all texts in `font`, made bold where asked. When a regular
+// text does not fit, the bold ones are not measured: the estimate this
+// gives may be too large then, which the search below corrects, and a font
+// that is only measured costs start-up as much as one that is shown.
+qreal roomForSize(const QFont &font, std::span<const TextRoom> texts)
+{
+    const qreal regular = shrinkNeeded(QFontMetrics(font), texts, false);
+    if (regular < 1.0)
+        return regular;
+    QFont bold = font;
+    bold.setBold(true);
+    return shrinkNeeded(QFontMetrics(bold), texts, true);
+}
+
 } // namespace
 
 bool textsFit(const QFont &font, std::span<const TextRoom> texts)
 {
+    // The regular texts first, so that a size they rule out never loads
+    // its bold font.
+    const auto allFit = [&](const QFontMetrics &metrics, bool bold) {
+        return std::ranges::all_of(
+            texts, [&](const TextRoom &text) { return text.bold != bold || fits(metrics, text); });
+    };
+    if (!allFit(QFontMetrics(font), false))
+        return false;
     QFont bold = font;
     bold.setBold(true);
-    const QFontMetrics regularMetrics(font);
-    const QFontMetrics boldMetrics(bold);
-    for (const TextRoom &text : texts) {
-        if (!fits(text.bold ? boldMetrics : regularMetrics, text))
-            return false;
-    }
-    return true;
+    return allFit(QFontMetrics(bold), true);
 }
 
 qreal fittingPointSize(const QFont &desktopFont, std::span<const TextRoom> texts)
