@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
@@ -393,6 +394,24 @@ menus::QuitMenuItem *main::FileQuit() const
 
 namespace implicit {
 
+namespace {
+
+// Loads the fonts of the shown texts that nothing has measured yet (the
+// fitted ones have been; a size of its own has not). Between asking the
+// display to map the window and being told to paint it, the main thread would
+// only wait; a font loaded then is one the first paint does not wait for. The
+// logs are left out: empty, they draw no text.
+void loadFontsOfFirstPaint(const eventsum::main &window)
+{
+    for (const ControlRow &row : controlTable()) {
+        if (row.visible && (row.kind == ControlKind::Label || row.kind == ControlKind::PushButton))
+            QFontMetrics(platform::findControl<QWidget>(&window, row.name.toString())->font())
+                .height();
+    }
+}
+
+} // namespace
+
 eventsum::main &main()
 {
     // The platform owns the window once it is open; this only refers to it,
@@ -401,6 +420,7 @@ eventsum::main &main()
     if (!window) {
         window = new eventsum::main;
         window->show();
+        loadFontsOfFirstPaint(*window);
     }
     return *window;
 }
