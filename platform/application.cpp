@@ -211,6 +211,7 @@ void keepWindow(QWidget *window)
 
 void runEventLoop()
 {
+    finishFontWarmUp(); // long done by now; from here on the program runs on one thread
     runtime().exitStatus = QApplication::exec();
 }
 

@@ -12,8 +12,9 @@ namespace platform {
 // before the database is filled, it waits for it under Qt's own lock.
 //
 // The runtime calls these: start when it is initialised, continue once the
-// application object exists, finish in the finalisers. Finishing without
-// continuing skips the database; finishing twice does nothing.
+// application object exists, finish before the event loop runs (or in the
+// finalisers, when start-up failed before it). Finishing without continuing
+// skips the database; finishing twice does nothing.
 void startFontWarmUp();
 void continueFontWarmUp();
 void finishFontWarmUp();
