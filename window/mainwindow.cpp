@@ -403,10 +403,10 @@ namespace {
 // logs are left out: empty, they draw no text.
 void loadFontsOfFirstPaint(const eventsum::main &window)
 {
-    for (const ControlRow &row : controlTable()) {
-        if (row.visible && (row.kind == ControlKind::Label || row.kind == ControlKind::PushButton))
-            QFontMetrics(platform::findControl<QWidget>(&window, row.name.toString())->font())
-                .height();
+    for (const QWidget *control :
+         window.centralWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (control->isVisible() && !qobject_cast<const TextArea *>(control))
+            QFontMetrics(control->font()).height();
     }
 }
 
