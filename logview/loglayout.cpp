@@ -13,7 +13,7 @@ constexpr qsizetype shapedChunk = 4096;
 // How many lines before a line QTextLayout may be given as context.
 constexpr size_t contextLines = 3;
 // How many lines back to look for such a start.
-constexpr size_t maxContextSearch = 256;
+constexpr qsizetype maxContextSearch = 256;
 // Whether a break is allowed depends on the characters after it (no break
 // before "/" or ",", none inside a cluster of an emoji), so a line start
 // found this close to the end of the text laid out may move once more text
@@ -129,7 +129,7 @@ qsizetype LogLayout::unsettledLine(qsizetype oldEnd) const
     }
     const qsizetype paragraphLine = lineOf(m_lastParagraph);
     qsizetype line = lineCount() - 1;
-    while (line > paragraphLine && m_starts[size_t(line)] > settled)
+    while (line > paragraphLine && m_starts[line] > settled)
         --line;
     return line;
 }
@@ -153,19 +153,19 @@ qsizetype LogLayout::lineEnd(qsizetype line) const
 {
     if (line + 1 >= lineCount())
         return m_text.size();
-    const qsizetype next = m_starts[size_t(line + 1)];
+    const qsizetype next = m_starts[line + 1];
     return m_text.at(next - 1) == u'\n' ? next - 1 : next;
 }
 
 qsizetype LogLayout::lineOf(qsizetype position) const
 {
-    const auto after = std::upper_bound(m_starts.begin(), m_starts.end(), position);
-    return std::max<qsizetype>(0, (after - m_starts.begin()) - 1);
+    return std::max<qsizetype>(0, m_starts.lastAtOrBefore(position));
 }
 
 void LogLayout::wrapAll()
 {
-    m_starts.assign(1, 0);
+    m_starts.clear();
+    m_starts.append(0);
     m_lastParagraph = 0;
     m_direction.reset();
     m_wrapped = true;
@@ -176,7 +176,7 @@ void LogLayout::wrapAll()
 // of the last paragraph, so that the paragraph it belongs to is known.
 void LogLayout::wrapFrom(qsizetype line)
 {
-    m_starts.resize(size_t(line + 1));
+    m_starts.truncate(line + 1);
     qsizetype from = m_starts.back();
     for (;;) {
         qsizetype end = m_text.indexOf(u'\n', from);
@@ -190,7 +190,7 @@ void LogLayout::wrapFrom(qsizetype line)
         from = end + 1;
         m_lastParagraph = from;
         m_direction.reset();
-        m_starts.push_back(from);
+        m_starts.append(from);
     }
 }
 
@@ -207,7 +207,7 @@ void LogLayout::wrapParagraph(qsizetype paragraph, qsizetype end)
         const qsizetype next = quick ? *quick : shapedLines(paragraph, end);
         if (next >= end)
             return;
-        m_starts.push_back(next);
+        m_starts.append(next);
     }
 }
 
@@ -357,7 +357,7 @@ bool LogLayout::startsLikeParagraph(qsizetype position, qsizetype paragraph) con
 
 qsizetype LogLayout::shapedLines(qsizetype paragraph, qsizetype end)
 {
-    const size_t current = m_starts.size() - 1;
+    const qsizetype current = m_starts.size() - 1;
     const qsizetype from = m_starts[current];
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -370,7 +370,7 @@ qsizetype LogLayout::shapedLines(qsizetype paragraph, qsizetype end)
     // Qt's line breaker reads some characters back too, so the layout
     // begins well before the line where the paragraph allows.
     std::vector<qsizetype> contexts;
-    for (size_t back = 1; back <= current && back <= maxContextSearch; ++back) {
+    for (qsizetype back = 1; back <= current && back <= maxContextSearch; ++back) {
         const qsizetype start = m_starts[current - back];
         if (start < paragraph || contexts.size() == contextLines)
             break;
@@ -398,7 +398,8 @@ qsizetype LogLayout::shapedLines(qsizetype paragraph, qsizetype end)
             if (here == starts.end())
                 break; // it disagrees about this line: begin earlier
             if (chunkEnd == end) {
-                m_starts.insert(m_starts.end(), here + 1, starts.end());
+                for (auto start = here + 1; start != starts.end(); ++start)
+                    m_starts.append(*start);
                 return end;
             }
             // The lines that start too near the chunk's end are done again
@@ -407,7 +408,8 @@ qsizetype LogLayout::shapedLines(qsizetype paragraph, qsizetype end)
                 std::find_if(here + 1, starts.end(),
                              [chunkEnd](qsizetype start) { return start > chunkEnd - lookahead; });
             if (unsettled - here >= 2) {
-                m_starts.insert(m_starts.end(), here + 1, unsettled - 1);
+                for (auto start = here + 1; start != unsettled - 1; ++start)
+                    m_starts.append(*start);
                 return *(unsettled - 1);
             }
         }

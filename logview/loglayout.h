@@ -1,11 +1,11 @@
 #pragma once
 
+#include "linestarts.h"
 #include "logglyphs.h"
 #include "logtext.h"
 
 #include <QFont>
 #include <optional>
-#include <vector>
 
 namespace logview {
 
@@ -39,7 +39,7 @@ public:
 
     // Line queries; the text must be wrapped (there is always a first line).
     qsizetype lineCount() const { return qsizetype(m_starts.size()); }
-    qsizetype lineStart(qsizetype line) const { return m_starts[size_t(line)]; }
+    qsizetype lineStart(qsizetype line) const { return m_starts[line]; }
     // Where the line's visible text ends: before a "\n" that ends it.
     qsizetype lineEnd(qsizetype line) const;
     qsizetype lineOf(qsizetype position) const;
@@ -65,7 +65,7 @@ private:
     bool m_advancesMeasured = false;
     int m_width = -1;
     bool m_wrapped = false;
-    std::vector<qsizetype> m_starts;
+    LineStarts m_starts;
     // Where the paragraph holding the last line starts (after the last "\n").
     qsizetype m_lastParagraph = 0;
     // Whether the text holds right-to-left characters.

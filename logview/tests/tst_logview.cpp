@@ -1,3 +1,4 @@
+#include "logview/linestarts.h"
 #include "logview/logview.h"
 
 #include <QAccessible>
@@ -139,6 +140,8 @@ private Q_SLOTS:
     void anyTextReadsBackExactly_data();
     void anyTextReadsBackExactly();
     void clipboardKeepsWhatWasCopied();
+    void lineStartsKeepEveryPosition_data();
+    void lineStartsKeepEveryPosition();
 };
 
 void LogViewTest::wrapsLikeTextLayout_data()
@@ -898,6 +901,76 @@ void LogViewTest::clipboardKeepsWhatWasCopied()
     view->copy();
     view.reset();
     QCOMPARE(clipboard->text(), QStringLiteral("1, "));
+}
+
+void LogViewTest::lineStartsKeepEveryPosition_data()
+{
+    QTest::addColumn<qint64>("longStep");
+
+    QTest::newRow("lines of a few characters") << qint64(0);
+    // Lines far longer than any log, as distances past 32 bits.
+    QTest::newRow("some lines past 4 GiB") << (qint64(1) << 32) + 7;
+}
+
+// The compact store answers as a plain array of the same starts would,
+// through appends and truncations across many blocks.
+void LogViewTest::lineStartsKeepEveryPosition()
+{
+    QFETCH(qint64, longStep);
+
+    QRandomGenerator random(20261213);
+    logview::LineStarts starts;
+    std::vector<qsizetype> expected;
+    const auto compare = [&] {
+        QCOMPARE(starts.size(), qsizetype(expected.size()));
+        for (size_t line = 0; line < expected.size(); ++line)
+            QCOMPARE(starts[qsizetype(line)], expected[line]);
+        const qsizetype end = expected.empty() ? 0 : expected.back() + 2;
+        for (qsizetype probe = -1; probe <= end;
+             probe += 1 + qsizetype(random.bounded(longStep > 0 ? 1 << 30 : 3))) {
+            const auto after = std::upper_bound(expected.begin(), expected.end(), probe);
+            QCOMPARE(starts.lastAtOrBefore(probe), qsizetype(after - expected.begin()) - 1);
+        }
+        // Each line's start, the character before it, and, in a line longer
+        // than 4 GiB, the last character of its first 4 GiB: 32 bits from a
+        // block's first start can reach no further.
+        for (qsizetype line = 0; line < qsizetype(expected.size()); ++line) {
+            const qsizetype start = expected[size_t(line)];
+            QCOMPARE(starts.lastAtOrBefore(start), line);
+            QCOMPARE(starts.lastAtOrBefore(start - 1), line - 1);
+            const qsizetype far = start + (qsizetype(1) << 32) - 1;
+            if (size_t(line + 1) < expected.size() && far < expected[size_t(line + 1)])
+                QCOMPARE(starts.lastAtOrBefore(far), line);
+        }
+    };
+
+    compare();
+    qsizetype next = 0;
+    for (int round = 0; round < 8; ++round) {
+        for (int line = 0; line < 700; ++line) {
+            starts.append(next);
+            expected.push_back(next);
+            const bool longLine = longStep > 0 && random.bounded(50) == 0;
+            next += longLine ? longStep : 1 + qsizetype(random.bounded(40));
+        }
+        compare();
+        if (QTest::currentTestFailed())
+            return;
+        // Wrapping again drops the last lines, once back to a block's start.
+        const qsizetype size = qsizetype(expected.size());
+        const qsizetype keep =
+            round == 3 ? 1024 : size / 2 + 1 + qsizetype(random.bounded(int(size / 2)));
+        QVERIFY(keep < size);
+        starts.truncate(keep);
+        expected.resize(size_t(keep));
+        next = expected.back() + 1 + qsizetype(random.bounded(40));
+        compare();
+        if (QTest::currentTestFailed())
+            return;
+    }
+    starts.clear();
+    expected.clear();
+    compare();
 }
 
 QTEST_MAIN(LogViewTest)
