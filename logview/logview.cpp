@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -39,6 +40,29 @@ void returnBigBlocksWhenFreed()
     static const bool done = [] { return mallopt(M_MMAP_THRESHOLD, 1024 * 1024) == 1; }();
     Q_UNUSED(done);
 #endif
+}
+
+// Draws the glyphs of a shaped line that can reach into `area`. An append
+// repaints only the end of the last line, and drawing the whole line again
+// took most of what painting the log cost a step. Glyphs are drawn where the
+// whole line puts them, so the pixels are the same; a line height either side
+// of the area takes in any ink that reaches beyond its glyph's advance.
+void drawLinePart(QPainter &painter, const QTextLayout &shaped, const QPointF &origin,
+                  const QRect &area)
+{
+    const QTextLine line = shaped.lineAt(0);
+    const qreal reach = line.height();
+    const int from = line.xToCursor(area.left() - origin.x() - reach);
+    const int to = line.xToCursor(area.right() + 1 - origin.x() + reach);
+    if (from <= line.textStart() && to >= line.textStart() + line.textLength()) {
+        shaped.draw(&painter, origin);
+        return;
+    }
+    if (to <= from)
+        return;
+    const QList<QGlyphRun> runs = line.glyphRuns(from, to - from);
+    for (const QGlyphRun &run : runs)
+        painter.drawGlyphRun(origin, run);
 }
 
 } // namespace
@@ -297,8 +321,14 @@ void LogView::paintEvent(QPaintEvent *event)
             const qsizetype to = std::min(selectionEnd(), end);
             selections.append({int(from - start), int(to - from), selected});
         }
-        m_shapes.line(layout, line)
-            .draw(&painter, QPointF(documentMargin, lineTop(line) - scrolled), selections);
+        const QTextLayout &shaped = m_shapes.line(layout, line);
+        const QPointF origin(documentMargin, lineTop(line) - scrolled);
+        // Right-to-left text is laid out in runs that a character range
+        // does not map to in order, and a selection is drawn with the line.
+        if (selections.isEmpty() && !layout.hasRightToLeft())
+            drawLinePart(painter, shaped, origin, area);
+        else
+            shaped.draw(&painter, origin, selections);
     }
 }
 
