@@ -103,7 +103,9 @@ soak() {
 }
 
 startup() {
-    run_quietly "$bench/eventsum_startup_bench" "${1:-11}" "$bench/eventsum_bare_window" "$program"
+    # The bare window's own time moves by a few milliseconds from one set of
+    # starts to the next; 21 pairs keep the ratio of the medians steadier.
+    run_quietly "$bench/eventsum_startup_bench" "${1:-21}" "$bench/eventsum_bare_window" "$program"
 }
 
 # Prints "TID VOLUNTARY INVOLUNTARY CPU_NS NAME" for each thread of process $1:
@@ -218,9 +220,12 @@ startup) startup "${2:-}" ;;
 ticking) ticking "${2:-}" ;;
 firstbeep) firstbeep "${2:-}" ;;
 all)
-    # One that fails does not keep the others from running.
+    # One that fails does not keep the others from running. What a user
+    # feels (start-up, ticking, the first beep) is measured first, before the
+    # soak and the stock widget's long logs leave the machine memory to
+    # reclaim and caches to refill.
     failed=0
-    for name in appends soak startup ticking firstbeep; do
+    for name in startup ticking firstbeep appends soak; do
         "$name" || failed=1
         echo
     done
