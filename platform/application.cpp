@@ -252,15 +252,15 @@ int exitStep()
 
 namespace detail {
 
+void applicationCreated()
+{
+    continueFontWarmUp();
+}
+
 DisplayFailureGuard::DisplayFailureGuard()
 {
     heldMessages.clear();
     previousHandler = qInstallMessageHandler(holdMessage);
-}
-
-void applicationCreated()
-{
-    continueFontWarmUp();
 }
 
 DisplayFailureGuard::~DisplayFailureGuard()

@@ -31,6 +31,12 @@ bool fits(const QFontMetrics &metrics, const TextRoom &text)
     return needed.width() <= text.room.width() && needed.height() <= text.room.height();
 }
 
+QFont boldOf(QFont font)
+{
+    font.setBold(true);
+    return font;
+}
+
 // By how much the texts of one weight must shrink to fit, from their sizes
 // in `metrics`: a single line shrinks in proportion to the font, a wrapped
 // text in both directions at once (narrower lines, fewer of them). 1 when
@@ -67,9 +73,7 @@ qreal roomForSize(const QFont &font, std::span<const TextRoom> texts)
     const qreal regular = shrinkNeeded(QFontMetrics(font), texts, false);
     if (regular < 1.0)
         return regular;
-    QFont bold = font;
-    bold.setBold(true);
-    return shrinkNeeded(QFontMetrics(bold), texts, true);
+    return shrinkNeeded(QFontMetrics(boldOf(font)), texts, true);
 }
 
 } // namespace
@@ -84,9 +88,7 @@ bool textsFit(const QFont &font, std::span<const TextRoom> texts)
     };
     if (!allFit(QFontMetrics(font), false))
         return false;
-    QFont bold = font;
-    bold.setBold(true);
-    return allFit(QFontMetrics(bold), true);
+    return allFit(QFontMetrics(boldOf(font)), true);
 }
 
 qreal fittingPointSize(const QFont &desktopFont, std::span<const TextRoom> texts)
