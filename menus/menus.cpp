@@ -1,6 +1,7 @@
 #include "menus.h"
 
 #include "platform/application.h"
+#include "windowaccessible.h"
 
 #include <QMainWindow>
 #include <QMenu>
@@ -136,6 +137,12 @@ QAction *findItem(const QMenuBar *bar, const QString &name)
 void setWindowMenuBar(QMainWindow *window, QMenuBar *bar)
 {
     window->setMenuBar(bar);
+    // With every menu hidden the bar shows nothing; shown, it would still
+    // take the focus on a lone Alt press (the next Space went to it) and be
+    // presented to screen readers. Hidden, its items keep their shortcuts
+    // through the window.
+    bar->hide();
+    installWindowAccessible();
     QList<QAction *> items;
     collectItems(bar->actions(), items);
     EditCommandItems editing;

@@ -6,9 +6,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
-#include <QMetaMethod>
+#include <QKeySequence>
 #include <QMimeData>
-#include <QPointer>
 #include <QWidget>
 
 namespace menus {
@@ -17,12 +16,8 @@ namespace {
 
 using Command = EditCommand;
 
-bool hasMethod(const QObject *object, const char *signature)
-{
-    return object->metaObject()->indexOfMethod(signature) >= 0;
-}
-
-// What a text control in focus allows. Controls that hold no text allow nothing.
+// What the control in focus allows, as it tells the input method: a control
+// that holds no text answers no selection at all.
 struct TextState
 {
     bool isText = false;
@@ -32,13 +27,13 @@ struct TextState
 
 TextState textStateOf(const QWidget *widget)
 {
-    TextState state;
-    if (!widget || !hasMethod(widget, "selectAll()"))
-        return state;
-    state.isText = true;
-    state.editable = !widget->property("readOnly").toBool();
-    state.hasSelection = !widget->inputMethodQuery(Qt::ImCurrentSelection).toString().isEmpty();
-    return state;
+    if (!widget)
+        return {};
+    const QVariant selection = widget->inputMethodQuery(Qt::ImCurrentSelection);
+    if (!selection.isValid())
+        return {};
+    return {true, !widget->inputMethodQuery(Qt::ImReadOnly).toBool(),
+            !selection.toString().isEmpty()};
 }
 
 bool clipboardHasText()
@@ -47,115 +42,103 @@ bool clipboardHasText()
     return data && data->hasText();
 }
 
+bool applies(Command command, const TextState &state)
+{
+    switch (command) {
+    case Command::Undo:
+        return state.editable;
+    case Command::Cut:
+    case Command::Clear:
+        return state.editable && state.hasSelection;
+    case Command::Copy:
+        return state.hasSelection;
+    case Command::Paste:
+        return state.editable && clipboardHasText();
+    case Command::SelectAll:
+        return state.isText;
+    }
+    return false;
+}
+
+QKeySequence::StandardKey standardKeyOf(Command command)
+{
+    switch (command) {
+    case Command::Undo:
+        return QKeySequence::Undo;
+    case Command::Cut:
+        return QKeySequence::Cut;
+    case Command::Copy:
+        return QKeySequence::Copy;
+    case Command::Paste:
+        return QKeySequence::Paste;
+    case Command::Clear:
+        return QKeySequence::Delete;
+    case Command::SelectAll:
+        break;
+    }
+    return QKeySequence::SelectAll;
+}
+
+// Performs the commands on the focused control the way the platform does
+// itself: every Qt text control, and ours, answers the standard keys, so
+// nothing here needs to know the control's class.
 class StandardEditing : public QObject
 {
-    Q_OBJECT
-
 public:
     StandardEditing(QWidget *window, const EditCommandItems &items)
         : QObject(window)
         , m_window(window)
+        , m_items(items)
     {
-        for (const auto &[item, command] : items) {
-            m_items.append({command, item});
+        for (const auto &[item, command] : items)
             connect(item, &QAction::triggered, this, [this, command] { perform(command); });
-        }
-        connect(qApp, &QApplication::focusChanged, this, &StandardEditing::followFocus);
+        connect(qApp, &QApplication::focusChanged, this, &StandardEditing::updateEnabled);
         connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
                 &StandardEditing::updateEnabled);
+        qApp->installEventFilter(this);
         updateEnabled();
     }
 
-private:
-    struct Item
+protected:
+    // A control tells no one in general that its selection changed; the mouse
+    // and the keys that change it end in these (on the control or its
+    // viewport).
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        Command command;
-        QAction *action;
-    };
+        if (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::KeyRelease)
+            updateEnabled();
+        return QObject::eventFilter(watched, event);
+    }
 
+private:
     QWidget *focusedControl() const
     {
         QWidget *focus = QApplication::focusWidget();
         return focus && m_window->isAncestorOf(focus) ? focus : nullptr;
     }
 
-    void followFocus()
-    {
-        disconnect(m_selectionConnection);
-        if (QWidget *control = focusedControl()) {
-            const QMetaObject *meta = control->metaObject();
-            const int signal = meta->indexOfSignal("selectionChanged()");
-            if (signal >= 0) {
-                const int slot = staticMetaObject.indexOfSlot("updateEnabled()");
-                m_selectionConnection =
-                    connect(control, meta->method(signal), this, staticMetaObject.method(slot));
-            }
-        }
-        updateEnabled();
-    }
-
-    bool applies(Command command, const TextState &state) const
-    {
-        switch (command) {
-        case Command::Undo:
-            return state.editable;
-        case Command::Cut:
-        case Command::Clear:
-            return state.editable && state.hasSelection;
-        case Command::Copy:
-            return state.hasSelection;
-        case Command::Paste:
-            return state.editable && clipboardHasText();
-        case Command::SelectAll:
-            return state.isText;
-        }
-        return false;
-    }
-
-private Q_SLOTS:
     void updateEnabled()
     {
         const TextState state = textStateOf(focusedControl());
-        for (const Item &item : std::as_const(m_items)) {
-            if (isItemAutoEnabled(item.action))
-                item.action->setEnabled(applies(item.command, state));
+        for (const auto &[item, command] : std::as_const(m_items)) {
+            if (isItemAutoEnabled(item))
+                item->setEnabled(applies(command, state));
         }
     }
 
-private:
     void perform(Command command)
     {
         QWidget *control = focusedControl();
         if (!control || !applies(command, textStateOf(control)))
             return;
-        switch (command) {
-        case Command::Undo:
-            QMetaObject::invokeMethod(control, "undo");
-            break;
-        case Command::Cut:
-            QMetaObject::invokeMethod(control, "cut");
-            break;
-        case Command::Copy:
-            QMetaObject::invokeMethod(control, "copy");
-            break;
-        case Command::Paste:
-            QMetaObject::invokeMethod(control, "paste");
-            break;
-        case Command::Clear: {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
-            QCoreApplication::sendEvent(control, &press);
-            break;
-        }
-        case Command::SelectAll:
-            QMetaObject::invokeMethod(control, "selectAll");
-            break;
-        }
+        const QKeyCombination key = QKeySequence(standardKeyOf(command))[0];
+        QKeyEvent press(QEvent::KeyPress, key.key(), key.keyboardModifiers());
+        QCoreApplication::sendEvent(control, &press);
         updateEnabled();
     }
 
     QWidget *m_window;
-    QList<Item> m_items;
-    QMetaObject::Connection m_selectionConnection;
+    EditCommandItems m_items;
 };
 
 } // namespace
@@ -166,5 +149,3 @@ void attachStandardEditing(QWidget *window, const EditCommandItems &items)
 }
 
 } // namespace menus
-
-#include "standardediting.moc"

@@ -1,16 +1,20 @@
+#include "logview/logview.h"
 #include "menus/mainmenubar.h"
 #include "menus/menus.h"
-#include "window/mainwindow.h"
-#include "window/textarea.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
+
+#include <memory>
 
 using eventsum::MainMenuBar;
 using menus::EditCommand;
@@ -38,10 +42,44 @@ class TestMenuBar : public QObject
 {
     Q_OBJECT
 
+    // Each test function gets a window of its own with a new menu bar, a log
+    // and a button, as the program's window has them.
+    std::unique_ptr<QMainWindow> m_window;
+    MainMenuBar *m_bar = nullptr;
+    logview::LogView *m_log = nullptr;
+    QPushButton *m_button = nullptr;
+
+    QAction *item(const QString &name) const { return menus::findItem(m_bar, name); }
+
+    void showWindow()
+    {
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get(), patience));
+    }
+
 private Q_SLOTS:
+    void init()
+    {
+        m_window = std::make_unique<QMainWindow>();
+        m_bar = new MainMenuBar;
+        menus::setWindowMenuBar(m_window.get(), m_bar);
+        auto *content = new QWidget;
+        auto *layout = new QVBoxLayout(content);
+        m_log = new logview::LogView;
+        m_button = new QPushButton(u"Start"_s);
+        layout->addWidget(m_log);
+        layout->addWidget(m_button);
+        m_window->setCentralWidget(content);
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+    }
+
     void topLevelMenusInOrder()
     {
-        const MainMenuBar &bar = eventsum::implicit::MainMenuBar();
+        const MainMenuBar &bar = *m_bar;
         QCOMPARE(namesOf(bar.actions()),
                  (QStringList{u"FileMenu"_s, u"EditMenu"_s, u"HelpMenu"_s}));
         QCOMPARE(namesOf(bar.actions().at(0)->menu<QMenu *>()->actions()),
@@ -91,15 +129,15 @@ private Q_SLOTS:
         QFETCH(bool, separator);
         QFETCH(std::optional<EditCommand>, editCommand);
 
-        const QAction *item = menus::findItem(&eventsum::implicit::MainMenuBar(), name);
-        QVERIFY(item);
-        QCOMPARE(item->text(), text);
-        QCOMPARE(item->shortcut(), shortcut);
-        QCOMPARE(item->isVisible(), visible);
-        QCOMPARE(item->isSeparator(), separator);
-        QVERIFY(menus::isItemAutoEnabled(item));
-        QCOMPARE(qobject_cast<const menus::QuitMenuItem *>(item) != nullptr, name == u"FileQuit");
-        QCOMPARE(menus::itemEditCommand(item), editCommand);
+        const QAction *row = item(name);
+        QVERIFY(row);
+        QCOMPARE(row->text(), text);
+        QCOMPARE(row->shortcut(), shortcut);
+        QCOMPARE(row->isVisible(), visible);
+        QCOMPARE(row->isSeparator(), separator);
+        QVERIFY(menus::isItemAutoEnabled(row));
+        QCOMPARE(qobject_cast<const menus::QuitMenuItem *>(row) != nullptr, name == u"FileQuit");
+        QCOMPARE(menus::itemEditCommand(row), editCommand);
     }
 
     // Standard editing goes by the commands it is handed, whatever the items
@@ -146,61 +184,96 @@ private Q_SLOTS:
         QCOMPARE(first.findChildren<QAction *>().size(), items);
     }
 
-    void windowUsesTheSameBar()
+    // The bar becomes the window's own, and the commands are found one level
+    // below the top-level menus.
+    void windowTakesTheBar()
     {
-        eventsum::main &window = eventsum::implicit::main();
-        QCOMPARE(window.menuWidget(), &eventsum::implicit::MainMenuBar());
-        QCOMPARE(window.FileQuit()->objectName(), u"FileQuit"_s);
-        QCOMPARE(window.EditCopy()->parent(), window.EditMenu()->menu<QMenu *>());
+        QCOMPARE(m_window->menuWidget(), m_bar);
+        QCOMPARE(item(u"EditCopy"_s)->parent(), item(u"EditMenu"_s)->menu<QMenu *>());
+        QVERIFY(m_window->actions().contains(item(u"FileQuit"_s)));
+    }
+
+    // The bar shows nothing, so assistive technology is not told of it: the
+    // window's accessible children are its content alone.
+    void hiddenBarIsNotPresented()
+    {
+        showWindow();
+        QVERIFY(!m_bar->isVisible());
+        QAccessibleInterface *window = QAccessible::queryAccessibleInterface(m_window.get());
+        QCOMPARE(window->childCount(), 1);
+        QCOMPARE(window->child(0)->object(), m_window->centralWidget());
+        QCOMPARE(window->indexOfChild(window->child(0)), 0);
     }
 
     // The menus are hidden, yet their shortcuts must still work.
     void quitShortcutFiresWhileMenusAreHidden()
     {
-        eventsum::main &window = eventsum::implicit::main();
-        QVERIFY(QTest::qWaitForWindowActive(&window, patience));
-        QSignalSpy quit(window.FileQuit(), &QAction::triggered);
-        QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
+        showWindow();
+        QSignalSpy quit(item(u"FileQuit"_s), &QAction::triggered);
+        QTest::keyClick(m_window.get(), Qt::Key_Q, Qt::ControlModifier);
         QCOMPARE(quit.count(), 1);
     }
 
     void quitItemEndsTheEventLoopWithZero()
     {
-        eventsum::main &window = eventsum::implicit::main();
         QCoreApplication::exit(3); // leftovers of an earlier exit must not count
-        QTimer::singleShot(0, window.FileQuit(), &QAction::trigger);
+        QTimer::singleShot(0, item(u"FileQuit"_s), &QAction::trigger);
         QCOMPARE(QCoreApplication::exec(), 0);
+    }
+
+    // A lone Alt press and release, as a user makes it on the way to another
+    // key, leaves the focus where it was: the next Space presses the button.
+    void loneAltKeepsTheFocus()
+    {
+        showWindow();
+        m_button->setFocus();
+        QTRY_VERIFY_WITH_TIMEOUT(m_button->hasFocus(), patience);
+        QSignalSpy clicked(m_button, &QPushButton::clicked);
+        QWindow *window = m_window->windowHandle();
+        QTest::keyPress(window, Qt::Key_Alt, Qt::AltModifier);
+        QTest::keyRelease(window, Qt::Key_Alt, Qt::AltModifier);
+        QVERIFY2(m_button->hasFocus(), qPrintable(QApplication::focusWidget()->metaObject()->className()));
+        QTest::keyClick(window, Qt::Key_Space);
+        QCOMPARE(clicked.count(), 1);
     }
 
     void editItemsFollowTheFocusedLog()
     {
-        eventsum::main &window = eventsum::implicit::main();
-        QVERIFY(QTest::qWaitForWindowActive(&window, patience));
-        eventsum::setTextAreaText(window.TA(), u"1, 3, 4, "_s);
-        window.Button2()->setFocus();
-        QTRY_VERIFY_WITH_TIMEOUT(window.Button2()->hasFocus(), patience);
-        QVERIFY(!window.EditSelectAll()->isEnabled());
-        QVERIFY(!window.EditCopy()->isEnabled());
+        showWindow();
+        m_log->setText(u"1, 3, 4, "_s);
+        m_button->setFocus();
+        QTRY_VERIFY_WITH_TIMEOUT(m_button->hasFocus(), patience);
+        QVERIFY(!item(u"EditSelectAll"_s)->isEnabled());
+        QVERIFY(!item(u"EditCopy"_s)->isEnabled());
 
-        window.TA()->setFocus();
-        QTRY_VERIFY_WITH_TIMEOUT(window.TA()->hasFocus(), patience);
-        QVERIFY(window.EditSelectAll()->isEnabled());
-        QVERIFY(!window.EditCopy()->isEnabled()); // nothing selected yet
+        m_log->setFocus();
+        QTRY_VERIFY_WITH_TIMEOUT(m_log->hasFocus(), patience);
+        QVERIFY(item(u"EditSelectAll"_s)->isEnabled());
+        QVERIFY(!item(u"EditCopy"_s)->isEnabled()); // nothing selected yet
 
-        window.EditSelectAll()->trigger();
-        QVERIFY(window.EditCopy()->isEnabled());
+        item(u"EditSelectAll"_s)->trigger();
+        QVERIFY(item(u"EditCopy"_s)->isEnabled());
         QGuiApplication::clipboard()->clear();
-        window.EditCopy()->trigger();
+        item(u"EditCopy"_s)->trigger();
         QCOMPARE(QGuiApplication::clipboard()->text(), u"1, 3, 4, "_s);
+
+        // A selection made with the mouse is followed as well.
+        m_log->setSelection(0, 0);
+        QTest::mouseClick(m_log->viewport(), Qt::LeftButton);
+        QVERIFY(!item(u"EditCopy"_s)->isEnabled());
+        const QPoint word = m_log->characterRect(0).center();
+        QTest::mouseDClick(m_log->viewport(), Qt::LeftButton, {}, word);
+        QTest::mouseRelease(m_log->viewport(), Qt::LeftButton, {}, word); // as a real one ends
+        QVERIFY(m_log->hasSelection());
+        QVERIFY(item(u"EditCopy"_s)->isEnabled());
 
         // A read-only log offers nothing that would change it.
         QGuiApplication::clipboard()->setText(u"x"_s);
-        for (QAction *item :
-             {window.EditUndo(), window.EditCut(), window.EditPaste(), window.EditClear()}) {
-            QVERIFY2(!item->isEnabled(), qPrintable(item->objectName()));
-            item->trigger();
+        for (const QString &name : {u"EditUndo"_s, u"EditCut"_s, u"EditPaste"_s, u"EditClear"_s}) {
+            QVERIFY2(!item(name)->isEnabled(), qPrintable(name));
+            item(name)->trigger();
         }
-        QCOMPARE(eventsum::textAreaText(window.TA()), u"1, 3, 4, "_s);
+        QCOMPARE(m_log->text(), u"1, 3, 4, "_s);
     }
 };
 
