@@ -1,13 +1,8 @@
 #include "app.h"
 
 #include "menus/mainmenubar.h"
-#include "platform/events.h"
 
 namespace eventsum {
-
-namespace {
-const QString className = QStringLiteral("App");
-}
 
 App::App(int &argc, char **argv)
     : QApplication(argc, argv)
@@ -24,12 +19,8 @@ App::~App()
 
 bool App::IsEventImplemented(const QString &eventName)
 {
-    return platform::isEventImplemented(className, eventName);
-}
-
-void App::registerEventHandlers()
-{
-    platform::registerEventHandlers(className, {});
+    Q_UNUSED(eventName);
+    return false;
 }
 
 void App::setVersionRecord(const VersionRecord &record)

@@ -30,9 +30,8 @@ public:
     App(int &argc, char **argv);
     ~App() override;
 
-    // Whether App handles the application event of that name (it handles none).
+    // Whether App handles the application event of that name: it handles none.
     static bool IsEventImplemented(const QString &eventName);
-    static void registerEventHandlers();
 
     void setVersionRecord(const VersionRecord &record);
     const VersionRecord &versionRecord() const { return m_version; }

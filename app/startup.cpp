@@ -31,9 +31,9 @@ void enter(const QString &step)
 
 void runStaticInitialisers()
 {
+    // C++ has run the program's static initialisers before main(); none of
+    // them can fail, so this step only marks the place.
     enter(QStringLiteral("StaticInitialisers"));
-    App::registerEventHandlers();
-    main::registerEventHandlers();
 }
 
 void switchHighDpiSupportOn()

@@ -11,20 +11,9 @@ QString integerToText(qint64 value)
 
 QString integerToText(qint64 value, const QString &format)
 {
-    if (format.isEmpty())
-        return integerToText(value);
-    for (const QChar c : format) {
-        if (c != u'0')
-            throw std::invalid_argument("integerToText: unsupported format " +
-                                        format.toStdString());
-    }
-    QString digits = QString::number(value);
-    const bool negative = digits.startsWith(u'-');
-    if (negative)
-        digits.remove(0, 1);
-    if (digits.size() < format.size())
-        digits.prepend(QString(format.size() - digits.size(), u'0'));
-    return negative ? u'-' + digits : digits;
+    if (!format.isEmpty())
+        throw std::invalid_argument("integerToText: unsupported format " + format.toStdString());
+    return integerToText(value);
 }
 
 qint64 textToInteger(const QString &text)

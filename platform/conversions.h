@@ -8,9 +8,8 @@ namespace platform {
 // no leading zeros, no plus sign, independent of the user's locale.
 QString integerToText(qint64 value);
 
-// The same, with a format. An empty format gives the plain form. A format of
-// zeros ("000") sets the least number of digits, padded with leading zeros;
-// any other format is refused with std::invalid_argument.
+// The same, with a format: only the empty one, which gives the plain form;
+// any other is refused with std::invalid_argument.
 QString integerToText(qint64 value, const QString &format);
 
 // A plain decimal text yields its value; any other text yields 0.

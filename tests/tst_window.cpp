@@ -415,7 +415,6 @@ private Q_SLOTS:
     {
         QFETCH(QString, event);
         QFETCH(bool, handled);
-        eventsum::main::registerEventHandlers();
         QCOMPARE(eventsum::main::IsEventImplemented(event), handled);
     }
 

@@ -8,7 +8,6 @@
 #include "platform/application.h"
 #include "platform/colour.h"
 #include "platform/controls.h"
-#include "platform/events.h"
 #include "platform/labels.h"
 #include "textarea.h"
 #include "textfit.h"
@@ -28,8 +27,6 @@
 namespace eventsum {
 
 namespace {
-
-const QString className = QStringLiteral("main");
 
 constexpr quint32 windowColour = 0x6F9EC3;
 constexpr quint32 logBackgroundColour = 0xAFB2B5;
@@ -140,13 +137,7 @@ main::main(QWidget *parent)
 
 bool main::IsEventImplemented(const QString &eventName)
 {
-    return platform::isEventImplemented(className, eventName);
-}
-
-void main::registerEventHandlers()
-{
-    platform::registerEventHandlers(className,
-                                    {QStringLiteral("CreateControls"), QStringLiteral("Layout")});
+    return eventName == u"CreateControls" || eventName == u"Layout";
 }
 
 void main::Layout()

@@ -40,7 +40,6 @@ public:
     // Whether `main` handles the window event of that name: only
     // "CreateControls" and "Layout".
     static bool IsEventImplemented(const QString &eventName);
-    static void registerEventHandlers();
 
     TextArea *TA() const { return control<TextArea>(u"TA"); }
     wrapper_Timer1 *Timer1() const { return control<wrapper_Timer1>(u"Timer1"); }

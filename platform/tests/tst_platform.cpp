@@ -1,6 +1,5 @@
 #include "platform/controls.h"
 #include "platform/conversions.h"
-#include "platform/events.h"
 #include "platform/labels.h"
 #include "platform/random.h"
 #include "platform/resources.h"
@@ -51,11 +50,10 @@ private Q_SLOTS:
         QCOMPARE(platform::textToInteger(text), value);
     }
 
-    void integerToTextWithFormat()
+    void integerToTextRefusesAFormat()
     {
-        QCOMPARE(platform::integerToText(7, QStringLiteral("000")), QStringLiteral("007"));
-        QCOMPARE(platform::integerToText(-7, QStringLiteral("00")), QStringLiteral("-07"));
-        QCOMPARE(platform::integerToText(12345, QStringLiteral("00")), QStringLiteral("12345"));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                                 platform::integerToText(7, QStringLiteral("000")));
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
                                  platform::integerToText(7, QStringLiteral("#,##0")));
     }
@@ -153,16 +151,6 @@ private Q_SLOTS:
         platform::setLabelText(&label, QStringLiteral("42"));
         QCOMPARE(platform::labelText(&label), QStringLiteral("42"));
         QCOMPARE(label.text(), QStringLiteral("42"));
-    }
-
-    void eventRecord()
-    {
-        platform::registerEventHandlers(QStringLiteral("Probe"), {QStringLiteral("Open")});
-        QVERIFY(platform::isEventImplemented(QStringLiteral("Probe"), QStringLiteral("Open")));
-        QVERIFY(!platform::isEventImplemented(QStringLiteral("Probe"), QStringLiteral("Close")));
-        QVERIFY_THROWS_EXCEPTION(
-            platform::NilObjectException,
-            platform::isEventImplemented(QStringLiteral("Unknown"), QStringLiteral("Open")));
     }
 
     void findControlChecksPresenceAndKind()
