@@ -3,26 +3,27 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace platform {
 
 namespace {
 
-// What stat() failing with `error` means for the item at the end of a path.
-QString statFailure(const QByteArray &path, int error)
+// QFileInfo tells only that nothing is there; the system's reason tells a
+// loop of links or a folder out of reach from a missing item.
+QString whyMissing(const QString &path)
 {
+    struct stat item = {};
+    const int error = ::stat(QFile::encodeName(path).constData(), &item) == 0 ? ENOENT : errno;
     switch (error) {
-    case ENOENT: {
-        struct stat link = {};
-        if (::lstat(path.constData(), &link) == 0 && S_ISLNK(link.st_mode))
-            return QStringLiteral("is a link to something that does not exist");
-        return QStringLiteral("does not exist");
-    }
+    case ENOENT:
+        return QFileInfo(path).isSymLink()
+                   ? QStringLiteral("is a link to something that does not exist")
+                   : QStringLiteral("does not exist");
     case ELOOP:
         return QStringLiteral("is a loop of symbolic links");
     case EACCES:
@@ -46,20 +47,19 @@ ResourceFolderFunction &resourceFolderOverride()
 
 std::optional<QString> whyNotReadable(const QString &path, ItemKind kind)
 {
-    const QByteArray encoded = QFile::encodeName(path);
-    struct stat item = {};
-    if (::stat(encoded.constData(), &item) != 0)
-        return statFailure(encoded, errno);
+    const QFileInfo item(path);
+    if (!item.exists())
+        return whyMissing(path);
     if (kind == ItemKind::Folder) {
-        if (!S_ISDIR(item.st_mode))
+        if (!item.isDir())
             return QStringLiteral("is not a folder");
-        if (::access(encoded.constData(), R_OK | X_OK) != 0)
+        if (!item.isReadable() || !item.isExecutable())
             return QStringLiteral("cannot be read: permission denied");
         return std::nullopt;
     }
-    if (!S_ISREG(item.st_mode))
+    if (!item.isFile())
         return QStringLiteral("is not a file");
-    if (::access(encoded.constData(), R_OK) != 0)
+    if (!item.isReadable())
         return QStringLiteral("cannot be read: permission denied");
     return std::nullopt;
 }
