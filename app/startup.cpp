@@ -1,102 +1,81 @@
+// The program's start-up, in the order it runs:
+//
+//   run: the runtime, the static initialisers
+//     Main
+//       EarlyStartup: high-DPI and dark appearance, InitFileTypes,
+//                     NewAppInstance, ApplicationAddMenuHandlers
+//       LateStartup -> MakeDefaultView (opens the window)
+//       the event loop
+//   the finalisers and the exit step
+//
+// The first exception ends the running step and every later one; Main
+// reports it, skips the event loop and makes the exit status 1.
 #include "startup.h"
 
 #include "app.h"
 #include "menus/mainmenubar.h"
 #include "platform/application.h"
-#include "platform/lazyiconstyle.h"
 #include "window/mainwindow.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QIcon>
 #include <QImageReader>
+#include <QLibraryInfo>
 #include <QPixmap>
+#include <QPointer>
+#include <QTranslator>
 
 #include <exception>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace eventsum::startup {
 
 namespace {
 
-StepObserver &stepObserver()
-{
-    static StepObserver observer;
-    return observer;
-}
+// What start-up makes and the finalisers end. Plain pointers, never
+// destructors of statics: should Qt end the process from inside, Qt's own
+// globals are half gone when those would run.
+int qtArgc = 1;
+char *qtArgv[2] = {};
+App *application = nullptr;
+QPointer<QWidget> defaultView;
+int exitStatus = 0;
+StepObserver stepObserver;
 
 void enter(const QString &step)
 {
-    if (stepObserver())
-        stepObserver()(step);
+    if (stepObserver)
+        stepObserver(step);
 }
 
-void runStaticInitialisers()
-{
-    // C++ has run the program's static initialisers before main(); none of
-    // them can fail, so this step only marks the place.
-    enter(QStringLiteral("StaticInitialisers"));
-}
-
-void switchHighDpiSupportOn()
-{
-    // Qt 6 always scales; this keeps fractional factors instead of rounding,
-    // so the fixed layout keeps its proportions on 125 % or 150 % screens.
-    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
-        Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
-}
-
-void keepMenusInWindow()
-{
-    // The menus are hidden; only their shortcuts work, in the window. On a
-    // desktop with a global menu bar they would be empty there as well, and
-    // looking for one costs start-up a call to the session bus that a stalled
-    // bus would hold up.
-    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
-}
-
-void switchDarkAppearanceSupportOn()
-{
-    // Qt takes the desktop's light or dark palette by itself; the window
-    // fixes its own colours, so both appearances show the same picture.
-    QGuiApplication::setDesktopSettingsAware(true);
-}
-
-QIcon windowIcon()
-{
-    QIcon icon;
-    for (const int size : {16, 32, 64, 128}) {
-        // Named as PNG and not guessed: guessing asks every image plug-in
-        // first, which loads them all, the SVG library among them, at start-up.
-        QImageReader reader(QStringLiteral(":/icons/eventsum-%1.png").arg(size), "png");
-        reader.setAutoDetectImageFormat(false);
-        icon.addPixmap(QPixmap::fromImageReader(&reader));
-    }
-    return icon;
-}
+void initialiseRuntime(char *programName);
+void runStaticInitialisers();
+void runFinalisers();
+QIcon windowIcon();
+void loadToolkitTranslations(const QString &language);
 
 } // namespace
 
 void setStepObserver(StepObserver observer)
 {
-    stepObserver() = std::move(observer);
+    stepObserver = std::move(observer);
 }
 
 int run(int argc, char **argv)
 {
-    platform::initialiseRuntime(argc, argv);
-    std::exception_ptr pending;
+    initialiseRuntime(argc > 0 ? argv[0] : nullptr);
     try {
         runStaticInitialisers();
-    } catch (...) {
-        pending = std::current_exception();
-    }
-    if (pending) {
-        platform::reportUnhandledException(pending);
-        platform::setExitStatus(1);
-    } else {
         Main();
+    } catch (...) {
+        platform::reportUnhandledException(std::current_exception());
+        exitStatus = 1;
     }
-    platform::runFinalisers();
-    return platform::exitStep();
+    runFinalisers();
+    return exitStatus;
 }
 
 void Main()
@@ -105,19 +84,28 @@ void Main()
         enter(QStringLiteral("Main"));
         EarlyStartup();
         LateStartup();
-        platform::runEventLoop();
+        exitStatus = QApplication::exec();
     } catch (...) {
         platform::reportUnhandledException(std::current_exception());
-        platform::setExitStatus(1);
+        exitStatus = 1;
     }
 }
 
 void EarlyStartup()
 {
     enter(QStringLiteral("EarlyStartup"));
-    switchHighDpiSupportOn();
-    switchDarkAppearanceSupportOn();
-    keepMenusInWindow();
+    // High DPI: Qt 6 always scales; this keeps fractional factors instead of
+    // rounding, so the fixed layout keeps its proportions on 125 % or 150 %.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+        Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+    // Dark appearance: Qt takes the desktop's light or dark palette by itself;
+    // the window fixes its own colours, so both show the same picture.
+    QGuiApplication::setDesktopSettingsAware(true);
+    // The menus are hidden; only their shortcuts work, in the window. On a
+    // desktop with a global menu bar they would be empty there as well, and
+    // looking for one costs start-up a call to the session bus that a stalled
+    // bus would hold up.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     InitFileTypes();
     NewAppInstance();
     ApplicationAddMenuHandlers();
@@ -132,19 +120,17 @@ void InitFileTypes()
 void NewAppInstance()
 {
     enter(QStringLiteral("NewAppInstance"));
-    auto app = platform::createApplication<App>();
-    // Before any widget exists: the menu bar asks the style for an icon as it is made.
-    QApplication::setStyle(new platform::LazyIconStyle);
+    auto app = platform::createApplication<App>(qtArgc, qtArgv);
     // The window's class on X11 and its app id on Wayland: what a dock
     // matches with the desktop entry, whatever the executable is called.
     app->setApplicationName(QStringLiteral("eventsum"));
     app->setDesktopFileName(QStringLiteral("de.eventsum.eventsum"));
     app->setWindowIcon(windowIcon());
     // The whole window is German, so Qt's own texts are too.
-    platform::loadToolkitTranslations(QStringLiteral("de"));
+    loadToolkitTranslations(QStringLiteral("de"));
     app->setVersionRecord({1, 0, 0, 0, 0, {}});
     app->setMenuBar(&implicit::MainMenuBar());
-    platform::registerApplication(std::move(app));
+    application = app.release();
 }
 
 void ApplicationAddMenuHandlers()
@@ -162,7 +148,74 @@ void LateStartup()
 void MakeDefaultView()
 {
     enter(QStringLiteral("MakeDefaultView"));
-    platform::keepWindow(&implicit::main());
+    defaultView = &implicit::main();
 }
+
+namespace {
+
+void initialiseRuntime(char *programName)
+{
+    // The program reads no argument, so Qt gets only the program's name:
+    // "-platform", "-stylesheet" and the like do nothing.
+    static char fallbackName[] = "eventsum";
+    qtArgv[0] = programName ? programName : fallbackName;
+
+    // Without a session bus, the D-Bus library would launch one on first use
+    // (Qt's accessibility bridge asks for it) that outlives the program and
+    // leaves files in HOME. Without a bus, accessibility is simply off.
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+        const QString runtimeDir = qEnvironmentVariable("XDG_RUNTIME_DIR");
+        if (runtimeDir.isEmpty() || !QFileInfo::exists(runtimeDir + QStringLiteral("/bus")))
+            qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    }
+
+#ifdef __GLIBC__
+    // The whole log is copied now and then for a moment: for a paste, for a
+    // screen reader that reads it all. With glibc's default, freeing the first
+    // such copy raises the size from which blocks are mapped on their own, so
+    // every later copy lands in the heap and its memory stays with the process
+    // after it is freed. A fixed threshold gives big blocks back at once.
+    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+#endif
+}
+
+void runStaticInitialisers()
+{
+    // C++ has run the program's static initialisers before main(); none of
+    // them can fail, so this step only marks the place.
+    enter(QStringLiteral("StaticInitialisers"));
+}
+
+void runFinalisers()
+{
+    delete defaultView.data(); // a top-level window has no parent to do it
+    delete std::exchange(application, nullptr);
+}
+
+QIcon windowIcon()
+{
+    QIcon icon;
+    for (const int size : {16, 32, 64, 128}) {
+        // Named as PNG and not guessed: guessing asks every image plug-in
+        // first, which loads them all, the SVG library among them, at start-up.
+        QImageReader reader(QStringLiteral(":/icons/eventsum-%1.png").arg(size), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImageReader(&reader));
+    }
+    return icon;
+}
+
+void loadToolkitTranslations(const QString &language)
+{
+    // Without Qt's translation file its texts stay English; that is not an error.
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    if (translator->load(QStringLiteral("qtbase_") + language,
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+}
+
+} // namespace
 
 } // namespace eventsum::startup

@@ -4,21 +4,11 @@
 
 #include <functional>
 
-// The program's start-up, in the order it runs:
-//
-//   run (entry point)
-//     initialise the runtime, run the static initialisers
-//     Main
-//       EarlyStartup: high-DPI and dark appearance, InitFileTypes,
-//                     NewAppInstance, ApplicationAddMenuHandlers
-//       LateStartup -> MakeDefaultView (opens the window)
-//       the event loop
-//     the finalisers and the exit step
-//
-// The first exception ends the running step and every later one; Main
-// reports it, skips the event loop and makes the exit status 1.
+// The program's start-up, read top to bottom in startup.cpp.
 namespace eventsum::startup {
 
+// The entry point's work: brings Qt up, runs Main, then the finalisers, and
+// returns the exit status.
 int run(int argc, char **argv);
 
 void Main();

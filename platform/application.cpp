@@ -1,61 +1,20 @@
 #include "application.h"
 
-#include "fontwarmup.h"
 #include "logging.h"
 
-#include <QApplication>
-#include <QFileInfo>
+#include <QCoreApplication>
 #include <QGuiApplication>
-#include <QLibraryInfo>
-#include <QPointer>
-#include <QTranslator>
-#include <QWidget>
+#include <QStringList>
 
-#include <xcb/xcb.h>
-
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <typeinfo>
+#include <dlfcn.h>
 #include <vector>
 
 namespace platform {
 
 namespace {
-
-struct Runtime
-{
-    QByteArray programName;
-    std::array<char *, 2> argv{};
-    int argc = 0;
-    std::unique_ptr<QApplication> application;
-    std::vector<QPointer<QWidget>> windows;
-    int exitStatus = 0;
-};
-
-Runtime &runtime()
-{
-    // Never destroyed: when Qt ends the process from inside its display
-    // plug-in (the display went away), the static destructors run while Qt's
-    // own globals are already gone, and deleting the application or a window
-    // then would crash. The normal way out destroys both in runFinalisers().
-    static Runtime *const state = new Runtime;
-    return *state;
-}
-
-// Without a session bus, the D-Bus library would launch one on first use (Qt's
-// accessibility bridge asks for it) that outlives the program and leaves files
-// in HOME. Without a bus, accessibility is simply off.
-void preventSessionBusLaunch()
-{
-    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-        return;
-    const QString runtimeDir = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtimeDir.isEmpty() && QFileInfo::exists(runtimeDir + QStringLiteral("/bus")))
-        return; // the bus of the user's session, found there without launching anything
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
-}
 
 // What Qt tried to reach, for the one line that says it could not.
 QString displaysTried()
@@ -89,8 +48,6 @@ QString displaysTried()
     return tried.join(QStringLiteral(", then "));
 }
 
-// Messages Qt prints while it connects to the display. They are held back:
-// if the connection fails, one line of our own says so instead.
 struct HeldMessage
 {
     QtMsgType type;
@@ -101,119 +58,69 @@ struct HeldMessage
     QString text;
 };
 std::vector<HeldMessage> heldMessages;
-QtMessageHandler previousHandler = nullptr;
+bool holding = false;
+QtMessageHandler qtHandler = nullptr;
 
-void holdMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+[[noreturn]] void endWithOneLine(const QString &line)
 {
-    if (type == QtFatalMsg) {
-        QString missing;
-        for (const HeldMessage &held : heldMessages) {
-            if (held.text.startsWith(u"Could not find the Qt platform plugin"))
-                missing = held.text.section(u'"', 1, 1);
-        }
-        QString line = QStringLiteral("cannot start: no display could be reached (tried %1)")
-                           .arg(displaysTried());
-        if (!missing.isEmpty())
-            line += QStringLiteral("; Qt's \"%1\" platform plug-in is not installed").arg(missing);
-        // Still inside Qt's message output: a message of ours from here would
-        // lose its category, so the line is written as the category writes it.
-        std::fprintf(stderr, "%s: %s\n", lcEventsum().categoryName(), qPrintable(line));
-        std::fflush(stderr);
-        std::_Exit(1);
-    }
-    heldMessages.push_back({type, QByteArray(context.file), context.line,
-                            QByteArray(context.function), QByteArray(context.category), text});
-}
-
-// Once the display is there, the one message that ends the process: Qt's X11
-// plug-in reports a broken connection and then exits. Reached through Xlib,
-// Xlib would add a line of its own before exiting, so the process ends here,
-// after one line of ours.
-QtMessageHandler handlerBeforeWatch = nullptr;
-
-[[noreturn]] void endForLostDisplay(const QString &what)
-{
-    std::fprintf(stderr, "%s: lost the display: %s\n", lcEventsum().categoryName(),
-                 qPrintable(what));
+    // Still inside Qt's message output: a message of ours from here would
+    // lose its category, so the line is written as the category writes it.
+    // _Exit, because Qt's exit() would run static destructors over its own
+    // half-gone globals.
+    std::fprintf(stderr, "%s: %s\n", lcEventsum().categoryName(), qPrintable(line));
     std::fflush(stderr);
     std::_Exit(1);
 }
 
-// The error of the X11 connection, 0 while it holds or without one.
-int displayConnectionError()
+[[noreturn]] void endForNoDisplay()
 {
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
-    return connection ? xcb_connection_has_error(connection) : 0;
+    QString missing;
+    for (const HeldMessage &held : heldMessages) {
+        if (held.text.startsWith(u"Could not find the Qt platform plugin"))
+            missing = held.text.section(u'"', 1, 1);
+    }
+    QString line = QStringLiteral("cannot start: no display could be reached (tried %1)")
+                       .arg(displaysTried());
+    if (!missing.isEmpty())
+        line += QStringLiteral("; Qt's \"%1\" platform plug-in is not installed").arg(missing);
+    endWithOneLine(line);
 }
 
-void watchForLostDisplay(QtMsgType type, const QMessageLogContext &context, const QString &text)
+// The error of the X11 connection, 0 while it holds or without one. The
+// libxcb that Qt loaded answers; the program does not link it.
+int displayConnectionError()
 {
+    using HasError = int (*)(xcb_connection_t *);
+    static const auto hasError =
+        reinterpret_cast<HasError>(dlsym(RTLD_DEFAULT, "xcb_connection_has_error"));
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    return hasError && connection ? hasError(connection) : 0;
+}
+
+void handleMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (holding) {
+        if (type == QtFatalMsg)
+            endForNoDisplay();
+        heldMessages.push_back({type, QByteArray(context.file), context.line,
+                                QByteArray(context.function), QByteArray(context.category), text});
+        return;
+    }
+    // Qt's X11 plug-in reports a broken connection and then exits.
     if (text.startsWith(u"The X11 connection broke"))
-        endForLostDisplay(text);
+        endWithOneLine(QStringLiteral("lost the display: ") + text);
     // Another part of the plug-in, busy when the server went, may notice
     // first and complain of what it could not do (a shared-memory image,
     // say): only the lost display is worth a line then.
     if (context.category && std::strncmp(context.category, "qt.qpa.xcb", 10) == 0)
         if (const int error = displayConnectionError())
-            endForLostDisplay(QStringLiteral("The X11 connection broke (error %1).").arg(error));
-    if (handlerBeforeWatch)
-        handlerBeforeWatch(type, context, text);
+            endWithOneLine(
+                QStringLiteral("lost the display: The X11 connection broke (error %1).").arg(error));
+    qtHandler(type, context, text);
 }
 
 } // namespace
-
-void initialiseRuntime(int &argc, char **argv)
-{
-    Runtime &state = runtime();
-    state.programName = argc > 0 && argv[0] ? QByteArray(argv[0]) : QByteArrayLiteral("eventsum");
-    state.argv = {state.programName.data(), nullptr};
-    state.argc = 1;
-
-    preventSessionBusLaunch();
-    startFontWarmUp();
-}
-
-int &argumentCount()
-{
-    return runtime().argc;
-}
-
-char **argumentVector()
-{
-    return runtime().argv.data();
-}
-
-void loadToolkitTranslations(const QString &language)
-{
-    auto *translator = new QTranslator(QCoreApplication::instance());
-    if (translator->load(QStringLiteral("qtbase_") + language,
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(translator);
-    else
-        delete translator;
-}
-
-void registerApplication(std::unique_ptr<QApplication> application)
-{
-    runtime().application = std::move(application);
-}
-
-QApplication *application()
-{
-    return runtime().application.get();
-}
-
-void keepWindow(QWidget *window)
-{
-    runtime().windows.emplace_back(window);
-}
-
-void runEventLoop()
-{
-    finishFontWarmUp(); // long done by now; from here on the program runs on one thread
-    runtime().exitStatus = QApplication::exec();
-}
 
 void quitApplication(int exitCode)
 {
@@ -231,49 +138,24 @@ void reportUnhandledException(std::exception_ptr exception) noexcept
     }
 }
 
-void setExitStatus(int status)
-{
-    runtime().exitStatus = status;
-}
-
-void runFinalisers()
-{
-    finishFontWarmUp(); // long done unless start-up failed before the application
-
-    for (const QPointer<QWidget> &window : std::exchange(runtime().windows, {}))
-        delete window.data(); // top-level windows have no parent to do it
-    runtime().application.reset();
-}
-
-int exitStep()
-{
-    return runtime().exitStatus;
-}
-
 namespace detail {
 
-void applicationCreated()
+HeldMessages::HeldMessages()
 {
-    continueFontWarmUp();
+    if (!qtHandler)
+        qtHandler = qInstallMessageHandler(handleMessage);
+    holding = true;
 }
 
-DisplayFailureGuard::DisplayFailureGuard()
+HeldMessages::~HeldMessages()
 {
-    heldMessages.clear();
-    previousHandler = qInstallMessageHandler(holdMessage);
-}
-
-DisplayFailureGuard::~DisplayFailureGuard()
-{
-    qInstallMessageHandler(previousHandler);
+    holding = false;
     for (const HeldMessage &message : std::exchange(heldMessages, {})) {
         const QMessageLogContext context(message.file.constData(), message.line,
                                          message.function.constData(),
                                          message.category.constData());
-        qt_message_output(message.type, context, message.text);
+        qtHandler(message.type, context, message.text);
     }
-    if (!handlerBeforeWatch)
-        handlerBeforeWatch = qInstallMessageHandler(watchForLostDisplay);
 }
 
 } // namespace detail

@@ -1,45 +1,21 @@
 #pragma once
 
-#include <QString>
-
 #include <exception>
 #include <memory>
 #include <utility>
 
-class QApplication;
-class QWidget;
-
 namespace platform {
 
-// Brings the process up for Qt. The program reads no argument, so Qt gets
-// only the program's name: "-platform", "-stylesheet" and the like do
-// nothing. Also keeps the process quiet and self-contained: Qt's own echo of
-// a sound-server failure is dropped (the program says it once itself), and
-// without a session bus none is launched behind the program's back. The
-// fonts are loaded ahead from here on (fontwarmup.h).
-void initialiseRuntime(int &argc, char **argv);
-int &argumentCount();
-char **argumentVector();
+// Makes the application object. From here on one message handler of ours
+// sees what Qt prints. When no display can be reached, Qt would abort after
+// a few lines of its own; instead one line says what was tried and the
+// process exits with 1. When the display goes away under the running
+// program, Qt's X11 plug-in ends the process from inside; one line of ours
+// says so first and the process exits with 1 at once, before static
+// destructors can run over Qt's half-gone globals.
+template <class Application>
+std::unique_ptr<Application> createApplication(int &argc, char **argv);
 
-// Makes the application object. When no display can be reached, Qt would
-// abort; instead one line says what was tried and the process exits with 1.
-template <class Application> std::unique_ptr<Application> createApplication();
-
-// Qt's own texts (context menus, standard buttons) in `language`, for
-// instance "de", whatever the system's language. Without Qt's translation
-// file they stay English; that is not an error.
-void loadToolkitTranslations(const QString &language);
-
-// The registered application object is owned by the platform until the
-// finalisers run; windows kept with keepWindow() go just before it. Should Qt
-// end the process from inside (a lost display), neither is destroyed: Qt's
-// own globals are half gone by then.
-void registerApplication(std::unique_ptr<QApplication> application);
-QApplication *application();
-void keepWindow(QWidget *window);
-
-// Runs the event loop; its result becomes the exit status.
-void runEventLoop();
 // Ends the event loop with the given exit code.
 void quitApplication(int exitCode);
 
@@ -57,31 +33,25 @@ template <class Handler> void callGuarded(Handler &&handler) noexcept
     }
 }
 
-void setExitStatus(int status);
-// Destroys the kept windows and then the application object.
-void runFinalisers();
-// The process's exit status: the event loop's result, or what was set.
-int exitStep();
-
 namespace detail {
-void applicationCreated();
-
-class DisplayFailureGuard
+// While one lives, Qt's messages are held back: if the display cannot be
+// reached, they are dropped for our one line; otherwise they are printed
+// when it goes.
+class HeldMessages
 {
 public:
-    DisplayFailureGuard();
-    ~DisplayFailureGuard();
-    DisplayFailureGuard(const DisplayFailureGuard &) = delete;
-    DisplayFailureGuard &operator=(const DisplayFailureGuard &) = delete;
+    HeldMessages();
+    ~HeldMessages();
+    HeldMessages(const HeldMessages &) = delete;
+    HeldMessages &operator=(const HeldMessages &) = delete;
 };
 } // namespace detail
 
-template <class Application> std::unique_ptr<Application> createApplication()
+template <class Application>
+std::unique_ptr<Application> createApplication(int &argc, char **argv)
 {
-    const detail::DisplayFailureGuard guard;
-    auto application = std::make_unique<Application>(argumentCount(), argumentVector());
-    detail::applicationCreated();
-    return application;
+    const detail::HeldMessages held;
+    return std::make_unique<Application>(argc, argv);
 }
 
 } // namespace platform

@@ -8,7 +8,7 @@ packages=(
     # build
     build-essential cmake pkg-config
     qt6-base-dev qt6-base-dev-tools libmpg123-dev libgl-dev
-    libpulse-dev libxcb1-dev libfontconfig-dev
+    libpulse-dev
     # run: a font, the SVG icon, Wayland sessions and Qt's own texts in German.
     # The beep plays through the desktop's sound server (PulseAudio or
     # PipeWire's PulseAudio service) with the client library alone.

@@ -3,18 +3,17 @@
 // about the application once the window is open.
 #include "app/app.h"
 #include "app/startup.h"
+#include "logview/logview.h"
 #include "menus/mainmenubar.h"
+#include "menus/menus.h"
 #include "platform/application.h"
 #include "sound/beep.h"
 #include "window/mainwindow.h"
-#include "window/textarea.h"
 
 #include <QContextMenuEvent>
-#include <QFile>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTimer>
-#include <QToolButton>
 
 #include <cstdio>
 #include <stdexcept>
@@ -51,19 +50,6 @@ void reportScrollBarMenu()
     say(QStringLiteral("scrollBarMenu=") + entries.join(u'|'));
 }
 
-// Whether an image plug-in was loaded by the start-up (nothing the window
-// shows needs one), and whether the menu bar's overflow button still gets
-// its icon when asked for it.
-void reportImagePlugins()
-{
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    const bool loaded = maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/imageformats/");
-    say(QStringLiteral("imagePluginsLoaded=%1").arg(loaded));
-    const auto *overflow = implicit::main().menuWidget()->findChild<QToolButton *>(
-        QStringLiteral("qt_menubar_ext_button"));
-    say(QStringLiteral("overflowIcon=%1").arg(overflow && !overflow->icon().pixmap(16).isNull()));
-}
-
 void reportOpenWindow()
 {
     auto *app = qobject_cast<App *>(QCoreApplication::instance());
@@ -72,6 +58,11 @@ void reportOpenWindow()
         windows += qobject_cast<eventsum::main *>(widget) && widget->isVisible();
     say(QStringLiteral("windows=%1").arg(windows));
     say(QStringLiteral("sameMenuBar=%1").arg(app->menuBar() == implicit::main().menuWidget()));
+    // The window's menu-item accessors reach the items of that bar.
+    say(QStringLiteral("windowMenuItems=%1")
+            .arg(implicit::main().FileQuit()->objectName() == u"FileQuit" &&
+                 implicit::main().EditCopy()->parent() ==
+                     implicit::main().EditMenu()->menu<QMenu *>()));
     const VersionRecord &v = app->versionRecord();
     say(QStringLiteral("version=%1.%2.%3.%4.%5 texts=%6")
             .arg(v.MajorVersion)
@@ -88,7 +79,6 @@ void reportOpenWindow()
         handled += App::IsEventImplemented(QString::fromLatin1(event));
     say(QStringLiteral("appEventsHandled=%1").arg(handled));
     say(QStringLiteral("beepLoaded=%1").arg(sound::beepLoaded()));
-    reportImagePlugins();
     reportScrollBarMenu();
     platform::quitApplication(0);
 }

@@ -62,11 +62,9 @@ private Q_SLOTS:
         QVERIFY(run.lines.contains(u"sameMenuBar=1"_s));
         QVERIFY(run.lines.contains(u"version=1.0.0.0.0 texts="_s));
         QVERIFY(run.lines.contains(u"appEventsHandled=0"_s));
+        QVERIFY(run.lines.contains(u"windowMenuItems=1"_s));
         QVERIFY(run.lines.contains(u"beepLoaded=0"_s)); // the sound waits for the first beep
-        // Nothing the window shows at start-up needs an image plug-in; the
-        // menu bar's overflow icon is made once somebody asks for it.
-        QVERIFY(run.lines.contains(u"imagePluginsLoaded=0"_s));
-        QVERIFY(run.lines.contains(u"overflowIcon=1"_s));
+
         // Qt's own texts are German like the rest of the window, whatever
         // the system's language.
         QVERIFY2(
