@@ -15,6 +15,7 @@
 #include "app.h"
 #include "menus/mainmenubar.h"
 #include "platform/application.h"
+#include "platform/logging.h"
 #include "window/mainwindow.h"
 
 #include <QApplication>
@@ -159,6 +160,10 @@ void initialiseRuntime(char *programName)
     // "-platform", "-stylesheet" and the like do nothing.
     static char fallbackName[] = "eventsum";
     qtArgv[0] = programName ? programName : fallbackName;
+
+    // A normal run prints nothing, whatever a platform theme writes for
+    // debugging.
+    platform::quietenDebugOutput();
 
     // Without a session bus, the D-Bus library would launch one on first use
     // (Qt's accessibility bridge asks for it) that outlives the program and

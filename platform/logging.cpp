@@ -4,4 +4,9 @@ namespace platform {
 
 Q_LOGGING_CATEGORY(lcEventsum, "eventsum", QtInfoMsg)
 
+void quietenDebugOutput()
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
+}
+
 } // namespace platform

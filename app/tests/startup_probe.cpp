@@ -94,6 +94,12 @@ int main(int argc, char **argv)
             throw std::runtime_error("injected failure in " + step.toStdString());
         if (scenario == u"report" && step == u"MakeDefaultView")
             QTimer::singleShot(0, &reportOpenWindow);
+        // Debug output at start-up, as a platform theme writes it.
+        if (scenario == u"debug" && step == u"MakeDefaultView")
+            QTimer::singleShot(0, [] {
+                qDebug("a debug line");
+                platform::quitApplication(0);
+            });
         if (scenario == u"run" && step == u"MakeDefaultView")
             QTimer::singleShot(0, [] { say(QStringLiteral("running")); });
     });

@@ -17,10 +17,13 @@ struct Run
     QString errors;
 };
 
-Run runProbe(const QString &scenario)
+Run runProbe(const QString &scenario, const QString &loggingRules = {})
 {
     QProcess probe;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(u"QT_LOGGING_RULES"_s);
+    if (!loggingRules.isEmpty())
+        env.insert(u"QT_LOGGING_RULES"_s, loggingRules);
     env.insert(u"LC_ALL"_s, u"C.UTF-8"_s); // an English system
     env.insert(u"LANGUAGE"_s, u"en"_s);
     probe.setProcessEnvironment(env);
@@ -72,6 +75,27 @@ private Q_SLOTS:
                                u"Eine Seite nach unten|Nach oben scrollen|Nach unten scrollen"_s),
             qPrintable(run.lines.join(u'\n')));
         QVERIFY2(!run.errors.contains(u"unhandled"_s), qPrintable(run.errors));
+    }
+
+    // Debug output stays off in a normal run (a platform theme writes some
+    // on every start), unless the user asks for it.
+    void debugOutputOnlyWhenAskedFor_data()
+    {
+        QTest::addColumn<QString>("rules");
+        QTest::addColumn<bool>("printed");
+        QTest::newRow("normal run") << QString() << false;
+        QTest::newRow("debug asked for") << u"default.debug=true"_s << true;
+        QTest::newRow("all debug asked for") << u"*.debug=true"_s << true;
+        QTest::newRow("other rules") << u"qt.qpa.*.debug=false"_s << false;
+    }
+
+    void debugOutputOnlyWhenAskedFor()
+    {
+        QFETCH(QString, rules);
+        QFETCH(bool, printed);
+        const Run run = runProbe(u"debug"_s, rules);
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.errors.contains(u"a debug line"_s) == printed, qPrintable(run.errors));
     }
 
     // A failing step ends start-up: later steps and the event loop never run,
