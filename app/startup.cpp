@@ -122,9 +122,10 @@ void NewAppInstance()
 {
     enter(QStringLiteral("NewAppInstance"));
     auto app = platform::createApplication<App>(qtArgc, qtArgv);
-    // The window's class on X11 and its app id on Wayland: what a dock
-    // matches with the desktop entry, whatever the executable is called.
-    app->setApplicationName(QStringLiteral("eventsum"));
+    // The desktop entry's name: what a screen reader calls the application,
+    // and the window's class on X11. With the app id on Wayland it is what a
+    // dock matches with the desktop entry, whatever the executable is called.
+    app->setApplicationName(QStringLiteral("Ereignissumme"));
     app->setDesktopFileName(QStringLiteral("de.eventsum.eventsum"));
     app->setWindowIcon(windowIcon());
     // The whole window is German, so Qt's own texts are too.

@@ -10,6 +10,7 @@
 #include "sound/beep.h"
 #include "window/mainwindow.h"
 
+#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QScrollBar>
@@ -63,6 +64,9 @@ void reportOpenWindow()
             .arg(implicit::main().FileQuit()->objectName() == u"FileQuit" &&
                  implicit::main().EditCopy()->parent() ==
                      implicit::main().EditMenu()->menu<QMenu *>()));
+    // What a screen reader names the application.
+    say(QStringLiteral("accessibleName=") +
+        QAccessible::queryAccessibleInterface(app)->text(QAccessible::Name));
     const VersionRecord &v = app->versionRecord();
     say(QStringLiteral("version=%1.%2.%3.%4.%5 texts=%6")
             .arg(v.MajorVersion)

@@ -67,7 +67,9 @@ private Q_SLOTS:
         QVERIFY(run.lines.contains(u"appEventsHandled=0"_s));
         QVERIFY(run.lines.contains(u"windowMenuItems=1"_s));
         QVERIFY(run.lines.contains(u"beepLoaded=0"_s)); // the sound waits for the first beep
-
+        // The desktop entry's name, not the executable's.
+        QVERIFY2(run.lines.contains(u"accessibleName=Ereignissumme"_s),
+                 qPrintable(run.lines.join(u'\n')));
         // Qt's own texts are German like the rest of the window, whatever
         // the system's language.
         QVERIFY2(

@@ -172,6 +172,12 @@ class Window:
         nodes = list(descendants(frame))
         labels = [n for n in nodes if role(n) == pyatspi.ROLE_LABEL]
         self.visible_labels = [l for l in labels if showing(l)]
+        # The menus are hidden (only their shortcuts work), so a screen
+        # reader must not be told of a menu bar either.
+        menus = [n for n in nodes if role(n) in (pyatspi.ROLE_MENU_BAR, pyatspi.ROLE_MENU,
+                                                 pyatspi.ROLE_MENU_ITEM)]
+        check(not menus, f"the hidden menus are in the accessibility tree: "
+                         f"{[(n.getRoleName(), n.name, showing(n)) for n in menus]}")
         hidden = [l for l in labels if not showing(l)]
         # The counter the window keeps its number in is never shown, so a
         # screen reader must not present it either.
@@ -286,7 +292,9 @@ def check_sums(w):
 
 
 def run(pid):
-    _app, frame = find_application(pid)
+    app, frame = find_application(pid)
+    # Named as the desktop entry names it, not after the executable.
+    check(app.name == "Ereignissumme", f'the application is named {app.name!r}, not "Ereignissumme"')
     w = Window(frame)
     check_announcements(w)
     check_reset(w)  # the program starts at zero

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The real program as a desktop meets it: with a sound server running, a run
 # of start, steps with beeps and quit prints nothing at all; the window shows
-# its icon; and the desktop entry is valid and names the window's class, so
-# a dock can match the two.
+# its icon; the desktop entry is valid and names the window's class, so a
+# dock can match the two; and a startup notification is completed.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/session.sh"
 program=$1
@@ -14,8 +14,22 @@ validation=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate
 start_xvfb
 start_sound_server
 
-start_program "$program"
+# A launcher that asked for startup notification (the entry says it does)
+# hears when the window is there: the program passes the id it was started
+# with to Qt, which completes the notification as the window shows.
+xev -root -event property >"$WORK/root-events" 2>&1 &
+PIDS+=($!)
+xev_ready() {
+    xprop -root -f _EVENTSUM_PROBE 8s -set _EVENTSUM_PROBE 1
+    grep -q _EVENTSUM_PROBE "$WORK/root-events"
+}
+poll_until "$PATIENCE" xev_ready || fail "xev did not start"
+grep -qxF StartupNotify=true "$entry" || fail "the desktop entry does not ask for startup notification"
+
+DESKTOP_STARTUP_ID=eventsum-test_TIME0 start_program "$program"
 wid=$(wait_for_window "$pid")
+startup_completed() { grep -q _NET_STARTUP_INFO_BEGIN "$WORK/root-events"; }
+poll_until "$PATIENCE" startup_completed || fail "the startup notification was not completed"
 
 class=$(xprop -id "$wid" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = "\([^"]*\)", "\([^"]*\)"$/\2/p')
 [[ -n "$class" ]] || fail "the window has no class: $(xprop -id "$wid" WM_CLASS)"
