@@ -36,9 +36,9 @@ namespace eventsum::startup {
 
 namespace {
 
-// What start-up makes and the finalisers end. Plain pointers, never
-// destructors of statics: should Qt end the process from inside, Qt's own
-// globals are half gone when those would run.
+// What start-up makes; the finalisers delete it, never a static's
+// destructor: should Qt end the process from inside, its own globals are
+// half gone by the time those run.
 int qtArgc = 1;
 char *qtArgv[2] = {};
 App *application = nullptr;
