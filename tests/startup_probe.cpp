@@ -3,11 +3,11 @@
 // about the application once the window is open.
 #include "app/app.h"
 #include "app/startup.h"
+#include "logview/logview.h"
 #include "menus/mainmenubar.h"
 #include "platform/application.h"
 #include "sound/beep.h"
 #include "window/mainwindow.h"
-#include "window/textarea.h"
 
 #include <QContextMenuEvent>
 #include <QFile>

@@ -1,7 +1,7 @@
+#include "logview/logview.h"
 #include "menus/mainmenubar.h"
 #include "menus/menus.h"
 #include "window/mainwindow.h"
-#include "window/textarea.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -176,7 +176,7 @@ private Q_SLOTS:
     {
         eventsum::main &window = eventsum::implicit::main();
         QVERIFY(QTest::qWaitForWindowActive(&window, patience));
-        eventsum::setTextAreaText(window.TA(), u"1, 3, 4, "_s);
+        window.TA()->setText(u"1, 3, 4, "_s);
         window.Button2()->setFocus();
         QTRY_VERIFY_WITH_TIMEOUT(window.Button2()->hasFocus(), patience);
         QVERIFY(!window.EditSelectAll()->isEnabled());
@@ -200,7 +200,7 @@ private Q_SLOTS:
             QVERIFY2(!item->isEnabled(), qPrintable(item->objectName()));
             item->trigger();
         }
-        QCOMPARE(eventsum::textAreaText(window.TA()), u"1, 3, 4, "_s);
+        QCOMPARE(window.TA()->text(), u"1, 3, 4, "_s);
     }
 };
 
