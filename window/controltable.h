@@ -22,6 +22,8 @@ enum class TextAlign { Default, Centred };
 // Colours are 0xRRGGBB and opaque; they stay the same in a dark appearance.
 using Rgb = quint32;
 inline constexpr Rgb windowColour = 0x6F9EC3;
+// Around the push button that has the keyboard focus, on the window's colour.
+inline constexpr Rgb focusRingColour = 0x000000;
 
 // One control of the window, with every value it is created with.
 struct ControlRow

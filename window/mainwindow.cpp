@@ -73,6 +73,7 @@ void main::registerEventHandlers()
 void main::Layout()
 {
     m_panel->setBackgroundColour(platform::colourFromRgb(windowColour));
+    m_panel->setFocusRingColour(platform::colourFromRgb(focusRingColour));
     menus::setWindowMenuBar(this, &implicit::MainMenuBar());
 
     setWindowTitle(QStringLiteral("Demo"));

@@ -501,6 +501,37 @@ private Q_SLOTS:
         impostor->setObjectName(u"Label3"_s);
         QVERIFY_THROWS_EXCEPTION(platform::TypeMismatchException, demo.Label3());
     }
+
+    // The style's own focus hint is lost on the window's colour; a ring
+    // around the button shows where the keyboard focus is, and only there.
+    void focusRingAroundTheFocusedButton()
+    {
+        eventsum::main &w = window();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QWidget *panel = w.centralWidget();
+        const auto ringPixels = [panel](const QPushButton *button) {
+            const QRect g = button->geometry();
+            const QImage image = panel->grab().toImage();
+            return QList<QRgb>{image.pixel(g.left() - 1, g.center().y()) & 0xFFFFFF,
+                               image.pixel(g.left() - 2, g.center().y()) & 0xFFFFFF,
+                               image.pixel(g.center().x(), g.top() - 1) & 0xFFFFFF,
+                               image.pixel(g.center().x(), g.bottom() + 2) & 0xFFFFFF,
+                               image.pixel(g.right() + 1, g.center().y()) & 0xFFFFFF};
+        };
+        const QList<QRgb> ring(5, windowtest::black);
+        const QList<QRgb> none(5, windowtest::windowColour);
+
+        QCOMPARE(ringPixels(w.Button2()), none);
+        w.Button2()->setFocus(Qt::TabFocusReason);
+        QCOMPARE(ringPixels(w.Button2()), ring);
+        QCOMPARE(pixelAt(panel, {w.Button2()->x() - 3, 578}), windowtest::windowColour);
+        w.Button3()->setFocus(Qt::TabFocusReason);
+        QCOMPARE(ringPixels(w.Button2()), none);
+        QCOMPARE(ringPixels(w.Button3()), ring);
+        w.TA()->setFocus(Qt::TabFocusReason);
+        QCOMPARE(ringPixels(w.Button3()), none);
+    }
 };
 
 QTEST_MAIN(TestWindow)
