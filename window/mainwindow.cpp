@@ -175,6 +175,13 @@ void main::configureLabel(const ControlRow &row)
     label->setTextFormat(Qt::PlainText);
     label->setTextInteractionFlags(Qt::NoTextInteraction);
     label->setFocusPolicy(Qt::NoFocus);
+    if (!row.visible) {
+        // A label that is never shown is no part of what a screen reader is
+        // told (ContentPanelAccessible). QLabel announces each new text
+        // unless it has an accessible name of its own, and the counter's
+        // changes at every step.
+        label->setAccessibleName(row.name.toString());
+    }
     platform::setLabelText(label, row.text.toString());
     label->setVisible(row.visible);
 }

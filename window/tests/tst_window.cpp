@@ -10,6 +10,8 @@
 #include "window/textfit.h"
 #include "window/timer1.h"
 
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QApplication>
 #include <QFile>
 #include <QFontInfo>
@@ -531,6 +533,44 @@ private Q_SLOTS:
         QCOMPARE(ringPixels(w.Button3()), ring);
         w.TA()->setFocus(Qt::TabFocusReason);
         QCOMPARE(ringPixels(w.Button3()), none);
+    }
+
+    // The hidden counter is in no accessible tree (ContentPanelAccessible),
+    // so it must not speak either, though its text changes at every step.
+    // Every accessibility event asks for the accessible interface of the
+    // object it is about; with none kept, the question reaches the installed
+    // factories, so a factory that answers nothing sees each event's object.
+    void hiddenCounterSendsNothingToAssistiveTechnology()
+    {
+        static QList<QObject *> asked;
+        asked.clear();
+        const auto listen = [](const QString &, QObject *object) -> QAccessibleInterface * {
+            asked << object;
+            return nullptr;
+        };
+        QAccessible::installFactory(listen);
+        const auto restore = qScopeGuard([&listen] { QAccessible::removeFactory(listen); });
+        const platform::ScopedOverride oneSteps(platform::drawOverride(),
+                                                [](qint64, qint64) { return qint64(1); });
+
+        eventsum::main &w = window();
+        const auto forget = [](QObject *object) {
+            QAccessible::deleteAccessibleInterface(
+                QAccessible::uniqueId(QAccessible::queryAccessibleInterface(object)));
+        };
+        for (int tick = 0; tick < 3; ++tick) {
+            forget(w.Label1());
+            forget(w.LabelSum());
+            asked.clear();
+            w.Timer1_Action();
+            QVERIFY(asked.contains(w.LabelSum())); // a shown sum is told
+            QVERIFY(!asked.contains(w.Label1()));
+        }
+        QCOMPARE(platform::labelText(w.Label1()), u"3"_s);
+        w.Button5_Pressed();
+        w.Button3_Pressed();
+        QCOMPARE(platform::labelText(w.Label1()), u"0"_s);
+        QVERIFY(!asked.contains(w.Label1()));
     }
 };
 
