@@ -160,7 +160,8 @@ void main::createControl(const ControlRow &row)
 // Fonts come last, for all controls at once: see fitTexts.
 void main::configureLabel(const ControlRow &row)
 {
-    setColour(control<QLabel>(row.name), QPalette::WindowText, *row.textColour);
+    if (row.textColour)
+        setColour(control<QLabel>(row.name), QPalette::WindowText, *row.textColour);
     if (row.background) {
         setColour(control<QLabel>(row.name), QPalette::Window, *row.background);
         control<QLabel>(row.name)->setAutoFillBackground(true);
@@ -188,8 +189,10 @@ void main::configureLabel(const ControlRow &row)
 
 void main::configureTextArea(const ControlRow &row)
 {
-    control<TextArea>(row.name)->setBackgroundColour(platform::colourFromRgb(*row.background));
-    control<TextArea>(row.name)->setTextColour(platform::colourFromRgb(*row.textColour));
+    if (row.background)
+        control<TextArea>(row.name)->setBackgroundColour(platform::colourFromRgb(*row.background));
+    if (row.textColour)
+        control<TextArea>(row.name)->setTextColour(platform::colourFromRgb(*row.textColour));
 
     // Read-only, framed, word-wrapped, vertical scroll bar only, Tab moves
     // on: all of that is how a LogView is made.
