@@ -44,45 +44,6 @@ QFont boldOf(QFont font)
     return font;
 }
 
-// By how much the texts of one weight must shrink to fit, from their sizes
-// in `metrics`: a single line shrinks in proportion to the font, a wrapped
-// text in both directions at once (narrower lines, fewer of them). 1 when
-// all fit.
-qreal shrinkNeeded(const QFontMetrics &metrics, std::span<const TextRoom> texts, bool bold)
-{
-    qreal ratio = 1.0;
-    for (const TextRoom &text : texts) {
-        if (text.bold != bold)
-            continue;
-        const QSize needed = neededSize(metrics, text);
-        if (text.wrapped) {
-            if (needed.width() > text.room.width() || needed.height() > text.room.height()) {
-                const qreal area = qreal(text.room.width()) * text.room.height();
-                ratio =
-                    std::min(ratio, std::sqrt(area / (qreal(needed.width()) * needed.height())));
-            }
-            continue;
-        }
-        if (needed.width() > text.room.width())
-            ratio = std::min(ratio, qreal(text.room.width()) / needed.width());
-        if (needed.height() > text.room.height())
-            ratio = std::min(ratio, qreal(text.room.height()) / needed.height());
-    }
-    return ratio;
-}
-
-// The same for all texts in `font`, made bold where asked. When a regular
-// text does not fit, the bold ones are not measured: the estimate this
-// gives may be too large then, which the search below corrects, and a font
-// that is only measured costs start-up as much as one that is shown.
-qreal roomForSize(const QFont &font, std::span<const TextRoom> texts)
-{
-    const qreal regular = shrinkNeeded(QFontMetrics(font), texts, false);
-    if (regular < 1.0)
-        return regular;
-    return shrinkNeeded(QFontMetrics(boldOf(font)), texts, true);
-}
-
 // The size of `font` in pixels on `device`, as QFont turns points into
 // pixels: at the device's logical DPI, which a desktop's font DPI sets.
 qreal pixelSizeOf(const QFont &font, const QPaintDevice &device)
@@ -163,6 +124,8 @@ std::optional<TextRoom> textRoomOf(const QWidget &control, const ControlRow &row
 
 bool textsFit(const QFont &unbound, std::span<const TextRoom> texts, const QPaintDevice &device)
 {
+    // The application's font may have been made before the screen was known
+    // and measure at another DPI than the screen's.
     const QFont font(unbound, &device);
     // The regular texts first, so that a size they rule out never loads
     // its bold font.
@@ -178,35 +141,13 @@ bool textsFit(const QFont &unbound, std::span<const TextRoom> texts, const QPain
 int fittingPixelSize(const QFont &desktopFont, std::span<const TextRoom> texts,
                      const QPaintDevice &device)
 {
-    // The application's font may have been made before the screen was known
-    // and measure at another DPI than the screen's: measure on the device.
-    const QFont desktop(desktopFont, &device);
-    const qreal room = roomForSize(desktop, texts);
-    if (room >= 1.0)
+    if (textsFit(desktopFont, texts, device))
         return 0;
-
-    // Every size tried costs a font of its own, which is what makes start-up
-    // slow. A text only grows with its size (advances and line heights are
-    // rounded multiples of the size), so the sizes that fit are all those up
-    // to some limit: begin where the measurements at the desktop's size
-    // point, and step towards that limit a pixel at a time.
-    const qreal desktopSize = pixelSizeOf(desktop, device);
-    const int largest = int(std::ceil(desktopSize)) - 1;
-    if (largest <= smallestPixelSize)
-        return smallestPixelSize;
-    QFont font = desktop;
-    const auto fitsAt = [&](int size) {
+    const int largest = int(std::ceil(pixelSizeOf(desktopFont, device))) - 1;
+    QFont font = desktopFont;
+    for (int size = largest; size > smallestPixelSize; --size) {
         font.setPixelSize(size);
-        return textsFit(font, texts, device);
-    };
-    int size = std::clamp(int(std::floor(desktopSize * room)), smallestPixelSize + 1, largest);
-    if (fitsAt(size)) {
-        while (size < largest && fitsAt(size + 1))
-            ++size;
-        return size;
-    }
-    for (--size; size > smallestPixelSize; --size) {
-        if (fitsAt(size))
+        if (textsFit(font, texts, device))
             return size;
     }
     return smallestPixelSize;
@@ -242,4 +183,3 @@ void fitTexts(const QWidget &window)
 }
 
 } // namespace eventsum
-

@@ -33,8 +33,6 @@ bool textsFit(const QFont &font, std::span<const TextRoom> texts, const QPaintDe
 // at the font's own size, else the largest whole pixel size below it, not
 // below smallestPixelSize, at which all fit (smallestPixelSize when none
 // does). The rooms are pixels whatever the font DPI, so the search is too.
-// Texts are taken to grow with their size: every size below one that fits
-// fits too.
 int fittingPixelSize(const QFont &desktopFont, std::span<const TextRoom> texts,
                      const QPaintDevice &device);
 

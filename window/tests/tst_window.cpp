@@ -215,9 +215,7 @@ private Q_SLOTS:
 
     // The size chosen is the largest whole pixel size at which every text
     // fits, found here by trying them all. Rooms are cut from what the
-    // texts need at the desktop's size, so that each row binds as it says;
-    // the search begins where the texts measured first point and must still
-    // end at the right size when another text binds harder.
+    // texts need at the desktop's size, so that each row binds as it says.
     void fittingSizeIsTheLargestThatFits_data()
     {
         QTest::addColumn<qreal>("regularShare"); // of its width at the desktop's size
