@@ -14,7 +14,6 @@
 #include "platform/scopedoverride.h"
 #include "support/eventsums.h"
 #include "window/mainwindow.h"
-#include "window/textarea.h"
 #include "window/timer1.h"
 
 #include <QApplication>

@@ -2,7 +2,9 @@
 
 #include "contentpanelaccessible.h"
 
+#include <QApplication>
 #include <QPainter>
+#include <QPushButton>
 #include <QResizeEvent>
 
 namespace eventsum {
@@ -18,6 +20,15 @@ int anchoredStart(int start, int oldExtent, int newExtent, bool nearEdge, bool f
     return start;
 }
 
+// Two pixels wide, just outside the button, so that the button itself keeps
+// the style's look.
+constexpr int ringWidth = 2;
+
+QRect ringAround(const QWidget *control)
+{
+    return control->geometry().adjusted(-ringWidth, -ringWidth, ringWidth, ringWidth);
+}
+
 int anchoredLength(int length, int oldExtent, int newExtent, bool nearEdge, bool farEdge)
 {
     if (nearEdge && farEdge)
@@ -31,6 +42,7 @@ ContentPanel::ContentPanel(QWidget *parent)
     : QWidget(parent)
 {
     installContentPanelAccessible();
+    connect(qApp, &QApplication::focusChanged, this, &ContentPanel::focusChanged);
 }
 
 void ContentPanel::changeEvent(QEvent *event)
@@ -48,6 +60,25 @@ void ContentPanel::setBackgroundColour(const QColor &colour)
     update();
 }
 
+void ContentPanel::setFocusRingColour(const QColor &colour)
+{
+    m_focusRing = colour;
+    update();
+}
+
+bool ContentPanel::hasRing(const QWidget *control) const
+{
+    return control && control->parentWidget() == this && qobject_cast<const QPushButton *>(control);
+}
+
+void ContentPanel::focusChanged(QWidget *old, QWidget *now)
+{
+    for (const QWidget *control : {old, now}) {
+        if (hasRing(control))
+            update(ringAround(control));
+    }
+}
+
 void ContentPanel::place(QWidget *control, const QRect &geometry, Anchors anchors)
 {
     control->setGeometry(geometry);
@@ -58,6 +89,14 @@ void ContentPanel::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.fillRect(event->rect(), m_background);
+    // The application's focus widget, not this one's: while the window is
+    // not active, no control has the focus and no ring is drawn.
+    if (const QWidget *focused = QApplication::focusWidget(); hasRing(focused)) {
+        const QRect ring = ringAround(focused);
+        const QRect inner = focused->geometry();
+        painter.setClipRegion(QRegion(ring).subtracted(inner) & event->region());
+        painter.fillRect(ring, m_focusRing);
+    }
 }
 
 void ContentPanel::resizeEvent(QResizeEvent *event)

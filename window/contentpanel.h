@@ -13,6 +13,8 @@ namespace eventsum {
 // The window's content area: a fixed background colour that no desktop
 // palette changes, and controls placed at fixed positions. Each control keeps
 // its distances to the edges it is anchored to should the area change size.
+// A ring around the push button that has the keyboard focus shows where the
+// focus is, which the style's own hint does not on this background.
 // To assistive technology it lists only the controls that can be shown.
 class ContentPanel : public QWidget
 {
@@ -23,6 +25,7 @@ public:
 
     void setBackgroundColour(const QColor &colour);
     QColor backgroundColour() const { return m_background; }
+    void setFocusRingColour(const QColor &colour);
 
     // Places `control` at `geometry` and remembers its anchors.
     void place(QWidget *control, const QRect &geometry, Anchors anchors);
@@ -37,6 +40,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void focusChanged(QWidget *old, QWidget *now);
+    bool hasRing(const QWidget *control) const;
+
     struct Placement
     {
         QPointer<QWidget> control;
@@ -46,6 +52,7 @@ private:
     };
 
     QColor m_background;
+    QColor m_focusRing;
     QList<Placement> m_placements;
 };
 

@@ -4,9 +4,12 @@
 #include <QRect>
 #include <QStringView>
 
+#include <optional>
 #include <span>
 
 namespace eventsum {
+
+class main;
 
 enum class ControlKind { Label, TextArea, PushButton, Timer };
 
@@ -16,6 +19,12 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(Anchors)
 
 enum class TextAlign { Default, Centred };
 
+// Colours are 0xRRGGBB and opaque; they stay the same in a dark appearance.
+using Rgb = quint32;
+inline constexpr Rgb windowColour = 0x6F9EC3;
+// Around the push button that has the keyboard focus, on the window's colour.
+inline constexpr Rgb focusRingColour = 0x000000;
+
 // One control of the window, with every value it is created with.
 struct ControlRow
 {
@@ -24,12 +33,18 @@ struct ControlRow
     int tabIndex; // -1 for the timer, which takes no focus and has no place
     QRect geometry;
     QStringView text;
-    int pointSize; // 0: the system font's own size
+    int pointSize; // 0: the size at which the desktop's font fits (see textfit.h)
     bool bold;
     TextAlign align;
     Anchors anchors;
     bool visible;
     bool multiLine;
+    std::optional<Rgb> textColour; // none: the style's
+    // none: the style's. A label with a background of its own fills it, so
+    // that a change of its text repaints the label alone.
+    std::optional<Rgb> background;
+    int periodMs;            // the timer's
+    void (main::*handler)(); // called on the timer's action or the button's press
 };
 
 // The window's 19 controls in the order they are made.

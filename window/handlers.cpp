@@ -2,13 +2,13 @@
 // label of the window and is read back from there on each tick.
 #include "mainwindow.h"
 
+#include "logview/logview.h"
 #include "platform/application.h"
 #include "platform/conversions.h"
 #include "platform/labels.h"
 #include "platform/random.h"
 #include "sound/beep.h"
 #include "sound/sound.h"
-#include "textarea.h"
 #include "timer1.h"
 
 #include <QLabel>
@@ -28,7 +28,7 @@ qint64 wrappingAdd(qint64 a, qint64 b)
 
 void appendEntry(TextArea *log, const QString &value)
 {
-    appendToTextArea(log, platform::joinTexts(value, entrySeparator));
+    log->append(platform::joinTexts(value, entrySeparator));
 }
 
 } // namespace
@@ -85,8 +85,8 @@ void main::Button4_Pressed()
 
 void main::Button5_Pressed()
 {
-    setTextAreaText(TA(), QString());
-    setTextAreaText(TA1(), QString());
+    TA()->setText(QString());
+    TA1()->setText(QString());
     platform::setLabelText(Label1(), QStringLiteral("0"));
     platform::setLabelText(LabelSum(), QStringLiteral("0"));
     platform::setLabelText(LabelSum1(), QStringLiteral("0"));

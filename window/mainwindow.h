@@ -1,11 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
-#include <QPointer>
 #include <QStringView>
-
-#include <utility>
-#include <vector>
 
 class QAction;
 class QLabel;
@@ -94,19 +90,16 @@ private:
     void configureLabel(const ControlRow &row);
     void configureTextArea(const ControlRow &row);
     void configureButton(const ControlRow &row);
-    void bindHandlers(const ControlRow &row);
-    void fitTexts();
-    void describeSumsForScreenReaders();
+    void configureTimer(const ControlRow &row);
+    void bindHandler(const ControlRow &row);
+    void setFocusOrder();
+    void nameValuesByTheirCaptions();
 
     // The control of that name, of that kind; see the class comment.
     template <class Control> Control *control(QStringView name) const;
     QAction *menuItem(QStringView name) const;
 
     ContentPanel *m_panel;
-    // The controls as made, under their names (views of the control table's
-    // texts): every tick asks for a handful of them, and walking the window's
-    // children for each was a measurable part of a tick.
-    std::vector<std::pair<QStringView, QPointer<QObject>>> m_made;
 };
 
 namespace implicit {

@@ -1,11 +1,18 @@
 #include "textfit.h"
 
-#include <QFont>
-#include <QFontInfo>
+#include "controltable.h"
+#include "platform/controls.h"
+
+#include <QApplication>
 #include <QFontMetrics>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace eventsum {
 
@@ -37,49 +44,89 @@ QFont boldOf(QFont font)
     return font;
 }
 
-// By how much the texts of one weight must shrink to fit, from their sizes
-// in `metrics`: a single line shrinks in proportion to the font, a wrapped
-// text in both directions at once (narrower lines, fewer of them). 1 when
-// all fit.
-qreal shrinkNeeded(const QFontMetrics &metrics, std::span<const TextRoom> texts, bool bold)
+// The size of `font` in pixels on `device`, as QFont turns points into
+// pixels: at the device's logical DPI, which a desktop's font DPI sets.
+qreal pixelSizeOf(const QFont &font, const QPaintDevice &device)
 {
-    qreal ratio = 1.0;
-    for (const TextRoom &text : texts) {
-        if (text.bold != bold)
-            continue;
-        const QSize needed = neededSize(metrics, text);
-        if (text.wrapped) {
-            if (needed.width() > text.room.width() || needed.height() > text.room.height()) {
-                const qreal area = qreal(text.room.width()) * text.room.height();
-                ratio =
-                    std::min(ratio, std::sqrt(area / (qreal(needed.width()) * needed.height())));
-            }
-            continue;
-        }
-        if (needed.width() > text.room.width())
-            ratio = std::min(ratio, qreal(text.room.width()) / needed.width());
-        if (needed.height() > text.room.height())
-            ratio = std::min(ratio, qreal(text.room.height()) / needed.height());
-    }
-    return ratio;
+    if (font.pixelSize() > 0)
+        return font.pixelSize();
+    return font.pointSizeF() * device.logicalDpiY() / 72;
 }
 
-// The same for all texts in `font`, made bold where asked. When a regular
-// text does not fit, the bold ones are not measured: the estimate this
-// gives may be too large then, which the search below corrects, and a font
-// that is only measured costs start-up as much as one that is shown.
-qreal roomForSize(const QFont &font, std::span<const TextRoom> texts)
+// "System" is the desktop's interface font, in the control's own size or the
+// desktop's, or else in `pixelSize` where that is not 0.
+QFont controlFont(const ControlRow &row, int pixelSize)
 {
-    const qreal regular = shrinkNeeded(QFontMetrics(font), texts, false);
-    if (regular < 1.0)
-        return regular;
-    return shrinkNeeded(QFontMetrics(boldOf(font)), texts, true);
+    QFont font = QApplication::font();
+    if (row.pointSize > 0)
+        font.setPointSize(row.pointSize);
+    if (pixelSize > 0)
+        font.setPixelSize(pixelSize);
+    font.setBold(row.bold);
+    font.setItalic(false);
+    font.setUnderline(false);
+    // Digits, commas and spaces come out of the shaper exactly as their
+    // plain advances put them, and shaping the log's last line again at
+    // every append was the largest part of a step's work. Scripts that need
+    // shaping still get it. The logs have a font of their own anyway; the
+    // sums share the captions' font, and a second one for them would cost
+    // start-up more than their shaping costs a step.
+    if (row.kind == ControlKind::TextArea)
+        font.setStyleStrategy(QFont::PreferNoShaping);
+    return font;
+}
+
+// The room a label has for its text: its frame, but only up to the next
+// shown control on its row where the two frames overlap, so that a caption
+// never runs into its value.
+QSize labelRoom(const QLabel *label, const ControlRow &row)
+{
+    QSize room = label->contentsRect()
+                     .marginsRemoved(QMargins(label->margin(), label->margin(), label->margin(),
+                                              label->margin()))
+                     .size();
+    const QRect frame = row.geometry;
+    for (const ControlRow &other : controlTable()) {
+        const QRect g = other.geometry;
+        if (other.kind == ControlKind::Timer || !other.visible || other.name == row.name)
+            continue;
+        if (g.left() > frame.left() && g.left() <= frame.right() && g.top() <= frame.bottom() &&
+            g.bottom() >= frame.top())
+            room.setWidth(qMin(room.width(), g.left() - frame.left()));
+    }
+    return room;
+}
+
+// The room the style leaves a button for its caption.
+QSize captionRoom(const QPushButton *button)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.rect = button->rect();
+    option.text = button->text();
+    return button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).size();
+}
+
+// The text a control shows and the room it has for it; none for a control
+// that shows none or scrolls it.
+std::optional<TextRoom> textRoomOf(const QWidget &control, const ControlRow &row)
+{
+    if (!row.visible)
+        return std::nullopt;
+    if (const auto *label = qobject_cast<const QLabel *>(&control))
+        return TextRoom{label->text(), labelRoom(label, row), row.bold, row.multiLine};
+    if (const auto *button = qobject_cast<const QPushButton *>(&control))
+        return TextRoom{button->text(), captionRoom(button), row.bold, false};
+    return std::nullopt;
 }
 
 } // namespace
 
-bool textsFit(const QFont &font, std::span<const TextRoom> texts)
+bool textsFit(const QFont &unbound, std::span<const TextRoom> texts, const QPaintDevice &device)
 {
+    // The application's font may have been made before the screen was known
+    // and measure at another DPI than the screen's.
+    const QFont font(unbound, &device);
     // The regular texts first, so that a size they rule out never loads
     // its bold font.
     const auto allFit = [&](const QFontMetrics &metrics, bool bold) {
@@ -91,40 +138,48 @@ bool textsFit(const QFont &font, std::span<const TextRoom> texts)
     return allFit(QFontMetrics(boldOf(font)), true);
 }
 
-qreal fittingPointSize(const QFont &desktopFont, std::span<const TextRoom> texts)
+int fittingPixelSize(const QFont &desktopFont, std::span<const TextRoom> texts,
+                     const QPaintDevice &device)
 {
-    // A desktop font given in pixels has a point size on this screen too.
-    const qreal desktopSize = desktopFont.pointSizeF() > 0 ? desktopFont.pointSizeF()
-                                                           : QFontInfo(desktopFont).pointSizeF();
-    const qreal room = roomForSize(desktopFont, texts);
-    if (room >= 1.0)
-        return desktopSize;
-
-    // Every size tried costs a font of its own, which is what makes start-up
-    // slow. A text only grows with its size (advances and line heights are
-    // rounded multiples of the size), so the sizes that fit are all those up
-    // to some limit: begin where the measurements at the desktop's size
-    // point, and step towards that limit on the half-point grid.
-    const qreal largest = std::ceil(desktopSize / pointSizeStep) * pointSizeStep - pointSizeStep;
+    if (textsFit(desktopFont, texts, device))
+        return 0;
+    const int largest = int(std::ceil(pixelSizeOf(desktopFont, device))) - 1;
     QFont font = desktopFont;
-    const auto fitsAt = [&](qreal size) {
-        font.setPointSizeF(size);
-        return textsFit(font, texts);
-    };
-    if (largest <= smallestPointSize)
-        return smallestPointSize;
-    const qreal estimate = std::floor(desktopSize * room / pointSizeStep) * pointSizeStep;
-    qreal size = std::clamp(estimate, smallestPointSize + pointSizeStep, largest);
-    if (fitsAt(size)) {
-        while (size + pointSizeStep <= largest && fitsAt(size + pointSizeStep))
-            size += pointSizeStep;
-        return size;
-    }
-    for (size -= pointSizeStep; size > smallestPointSize; size -= pointSizeStep) {
-        if (fitsAt(size))
+    for (int size = largest; size > smallestPixelSize; --size) {
+        font.setPixelSize(size);
+        if (textsFit(font, texts, device))
             return size;
     }
-    return smallestPointSize;
+    return smallestPixelSize;
+}
+
+void fitTexts(const QWidget &window)
+{
+    // The texts without a size of their own share one, so that the window
+    // reads as one piece; a text with a size of its own fits on its own,
+    // from that size down.
+    QList<TextRoom> shared;
+    for (const ControlRow &row : controlTable()) {
+        if (row.kind == ControlKind::Timer || row.pointSize > 0)
+            continue;
+        if (const auto text =
+                textRoomOf(*platform::findControl<QWidget>(&window, row.name.toString()), row))
+            shared.append(*text);
+    }
+    const int sharedSize = fittingPixelSize(QApplication::font(), shared, window);
+    for (const ControlRow &row : controlTable()) {
+        if (row.kind == ControlKind::Timer)
+            continue;
+        auto *control = platform::findControl<QWidget>(&window, row.name.toString());
+        int pixelSize = sharedSize;
+        if (row.pointSize > 0) {
+            const auto own = textRoomOf(*control, row);
+            pixelSize = own ? fittingPixelSize(controlFont(row, 0), {&*own, 1}, window) : 0;
+        }
+        const QFont font = controlFont(row, pixelSize);
+        if (control->font() != font)
+            control->setFont(font);
+    }
 }
 
 } // namespace eventsum

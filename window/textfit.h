@@ -6,6 +6,8 @@
 #include <span>
 
 class QFont;
+class QPaintDevice;
+class QWidget;
 
 namespace eventsum {
 
@@ -18,16 +20,25 @@ struct TextRoom
     bool wrapped = false; // broken at word boundaries over as many lines as it needs
 };
 
-inline constexpr qreal smallestPointSize = 7.0;
-inline constexpr qreal pointSizeStep = 0.5;
+// The fitted texts never get smaller than this, in pixels: about 7 pt on a
+// screen of 96 dpi, and still legible on one where a desktop forces a higher
+// font DPI without scaling anything else.
+inline constexpr int smallestPixelSize = 9;
 
-// Whether every text, in `font` (made bold where asked), fits its room.
-bool textsFit(const QFont &font, std::span<const TextRoom> texts);
+// Whether every text, in `font` (made bold where asked) as drawn on
+// `device`, fits its room.
+bool textsFit(const QFont &font, std::span<const TextRoom> texts, const QPaintDevice &device);
 
-// The point size for the texts of the desktop's font: its own size when every
-// text fits there, else the largest smaller size in steps of half a point,
-// not below 7 pt, at which all fit (7 pt when none does). Texts are taken to
-// grow with their size: every size below one that fits fits too.
-qreal fittingPointSize(const QFont &desktopFont, std::span<const TextRoom> texts);
+// The pixel size for the texts of the desktop's font: 0 when every text fits
+// at the font's own size, else the largest whole pixel size below it, not
+// below smallestPixelSize, at which all fit (smallestPixelSize when none
+// does). The rooms are pixels whatever the font DPI, so the search is too.
+int fittingPixelSize(const QFont &desktopFont, std::span<const TextRoom> texts,
+                     const QPaintDevice &device);
+
+// Gives each control of the window's control table its font: the desktop's
+// interface font, in the control's own size where its row has one, else in
+// the size at which all those texts fit their controls.
+void fitTexts(const QWidget &window);
 
 } // namespace eventsum

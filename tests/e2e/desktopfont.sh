@@ -53,29 +53,12 @@ screenshot() {
     [[ ! -s "$WORK/stderr" ]] || fail "the program printed: $(cat "$WORK/stderr")"
 }
 
-start_xvfb
-export HOME="$WORK/home" PULSE_SERVER="unix:$WORK/no-such-socket"
-mkdir -m 700 -p "$HOME"
-
-screenshot "$WORK/bare.ppm"
-export QT_QPA_PLATFORMTHEME=qt6ct XDG_CONFIG_HOME="$WORK/config"
-mkdir -p "$XDG_CONFIG_HOME/qt6ct"
-cat >"$XDG_CONFIG_HOME/qt6ct/qt6ct.conf" <<'CONF'
-[Fonts]
-general="Cantarell,11,-1,5,400,0,0,0,0,0,0,0,0,0,0,1"
-fixed="DejaVu Sans Mono,11,-1,5,400,0,0,0,0,0,0,0,0,0,0,1"
-CONF
-screenshot "$WORK/desktop.ppm"
-
-text_lines "$WORK/bare.ppm" >"$WORK/bare.lines"
-text_lines "$WORK/desktop.ppm" >"$WORK/desktop.lines"
-cmp -s "$WORK/bare.lines" "$WORK/desktop.lines" &&
-    fail "the explanation looks the same with and without the desktop's font: qt6ct did not take effect"
-
-# Blocks 1 and 2 are each followed by an empty line: the two widest gaps
-# between lines. Block 2 has 237 characters; blocks 3 and 4 together 286,
+# Fails unless the lines in file $1 (from text_lines) show the whole
+# explanation; writes how they measure up to $WORK/verdict. Blocks 1 and 2
+# are each followed by an empty line: the two widest gaps between lines. Block 2 has 237 characters; blocks 3 and 4 together 286,
 # of which block 4, alone on the last line, has 71. Ink widths measure text.
-awk -v file="$WORK/desktop.lines" '
+explanation_whole() {
+    awk '
     { top[NR] = $1; bottom[NR] = $2; width[NR] = $3 }
     END {
         n = NR
@@ -96,5 +79,48 @@ awk -v file="$WORK/desktop.lines" '
         if (last < 0.2 || last > 0.4) { printf "the last line is not block 4: %d px, block 2 has %d\n", width[n], block2; exit 1 }
         if (bottom[n] >= 188) { print "the last line runs into the bottom of the label"; exit 1 }
         printf "%d lines, blocks 3 and 4 %d px of text against block 2 %d px, last line %d px\n", n, rest, block2, width[n]
-    }' "$WORK/desktop.lines" >"$WORK/verdict" || fail "$(cat "$WORK/verdict"); lines: $(tr '\n' ';' <"$WORK/desktop.lines")"
+    }' "$1" >"$WORK/verdict" || fail "$(cat "$WORK/verdict"); lines: $(tr '\n' ';' <"$1")"
+}
+
+start_xvfb
+export HOME="$WORK/home" PULSE_SERVER="unix:$WORK/no-such-socket"
+mkdir -m 700 -p "$HOME"
+
+screenshot "$WORK/bare.ppm"
+export QT_QPA_PLATFORMTHEME=qt6ct XDG_CONFIG_HOME="$WORK/config"
+mkdir -p "$XDG_CONFIG_HOME/qt6ct"
+cat >"$XDG_CONFIG_HOME/qt6ct/qt6ct.conf" <<'CONF'
+[Fonts]
+general="Cantarell,11,-1,5,400,0,0,0,0,0,0,0,0,0,0,1"
+fixed="DejaVu Sans Mono,11,-1,5,400,0,0,0,0,0,0,0,0,0,0,1"
+CONF
+screenshot "$WORK/desktop.ppm"
+
+text_lines "$WORK/bare.ppm" >"$WORK/bare.lines"
+text_lines "$WORK/desktop.ppm" >"$WORK/desktop.lines"
+cmp -s "$WORK/bare.lines" "$WORK/desktop.lines" &&
+    fail "the explanation looks the same with and without the desktop's font: qt6ct did not take effect"
+
+explanation_whole "$WORK/desktop.lines"
 echo "ok: with Cantarell 11 pt through qt6ct the whole explanation shows: $(cat "$WORK/verdict")"
+
+# A desktop that forces a higher font DPI while Qt scales nothing else, as
+# Plasma's "force font DPI" does through Xft.dpi: with its Noto Sans 10 pt at
+# 120 and 144 dpi, the texts shrink in pixels until they fit again.
+export QT_ENABLE_HIGHDPI_SCALING=0
+cat >"$XDG_CONFIG_HOME/qt6ct/qt6ct.conf" <<'CONF'
+[Fonts]
+general="Noto Sans,10,-1,5,400,0,0,0,0,0,0,0,0,0,0,1"
+fixed="DejaVu Sans Mono,10,-1,5,400,0,0,0,0,0,0,0,0,0,0,1"
+CONF
+screenshot "$WORK/dpi96.ppm"
+for dpi in 120 144; do
+    xprop -root -format RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Xft.dpi:	$dpi"
+    screenshot "$WORK/dpi$dpi.ppm"
+    # The explanation may well look the same: it fits in the same pixels.
+    cmp -s "$WORK/dpi96.ppm" "$WORK/dpi$dpi.ppm" &&
+        fail "the window looks the same at Xft.dpi $dpi as at the X server's 96 dpi: the DPI did not take effect"
+    text_lines "$WORK/dpi$dpi.ppm" >"$WORK/dpi$dpi.lines"
+    explanation_whole "$WORK/dpi$dpi.lines"
+    echo "ok: with Noto Sans 10 pt at Xft.dpi $dpi the whole explanation shows: $(cat "$WORK/verdict")"
+done

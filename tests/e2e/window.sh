@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The real program in a real window: its colours on screen, and Ctrl+Q ends it
-# with exit status 0 although the menus that hold Quit are hidden.
+# The real program in a real window: its colours on screen, the focus ring a
+# keyboard user follows, and Ctrl+Q ends it with exit status 0 although the
+# menus that hold Quit are hidden.
 source "$(dirname "$0")/lib.sh"
 program=$1
 
@@ -19,9 +20,16 @@ if ! poll_until "$PATIENCE" pixels_are 300 215 6F9EC3 300 300 AFB2B5 300 470 AFB
     fail "log backgrounds are $(pixel 300 300) (upper) and $(pixel 300 470) (lower), not AFB2B5"
 fi
 
+# The focus starts in the upper log; three Tabs reach "Start" (after the lower
+# log and "Beenden"), and a ring around it, on the window's blue, shows it.
 xdotool windowfocus --sync "$wid"
+[[ $(pixel 32 578) == 6F9EC3 ]] || fail "a ring around \"Start\" before it has the focus"
+xdotool key Tab Tab Tab
+poll_until "$PATIENCE" pixels_are 32 578 000000 115 578 000000 74 566 000000 74 589 000000 ||
+    fail "no focus ring around \"Start\" after three Tabs: $(pixel 32 578) left of it"
+
 xdotool key ctrl+q
 status=0
 wait_for_exit "$pid" "$PATIENCE" || status=$?
 [[ $status == 0 ]] || fail "Ctrl+Q ended the program with status $status"
-echo "ok: window drawn as expected, Ctrl+Q quit with status 0"
+echo "ok: window drawn as expected, the focus ring followed Tab, Ctrl+Q quit with status 0"

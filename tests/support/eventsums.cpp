@@ -1,8 +1,8 @@
 #include "eventsums.h"
 
+#include "logview/logview.h"
 #include "platform/labels.h"
 #include "window/mainwindow.h"
-#include "window/textarea.h"
 
 #include <QLabel>
 
@@ -57,8 +57,8 @@ bool eventSumsAgree(main &window, QString *why)
     std::vector<bool> seen(std::size_t(counter) + 1, false);
     qint64 upperSum = 0;
     qint64 lowerSum = 0;
-    const QString upper = textAreaText(window.TA());
-    const QString lower = textAreaText(window.TA1());
+    const QString upper = window.TA()->text();
+    const QString lower = window.TA1()->text();
     if (!collect(upper, counter, seen, upperSum, why) ||
         !collect(lower, counter, seen, lowerSum, why))
         return false;

@@ -1,3 +1,6 @@
+#include "windowtest.h"
+
+#include "logview/logview.h"
 #include "platform/labels.h"
 #include "platform/random.h"
 #include "platform/scopedoverride.h"
@@ -5,7 +8,6 @@
 #include "sound/sound.h"
 #include "support/eventsums.h"
 #include "window/mainwindow.h"
-#include "window/textarea.h"
 #include "window/timer1.h"
 
 #include <QLabel>
@@ -29,11 +31,6 @@ namespace {
 // may hold the process back for a long time; only a fault takes this long.
 constexpr int patience = 120'000;
 
-eventsum::main &window()
-{
-    return eventsum::implicit::main();
-}
-
 // The six texts a tick reads and writes.
 struct Texts
 {
@@ -42,9 +39,12 @@ struct Texts
 
 Texts textsOf(eventsum::main &w)
 {
-    return {platform::labelText(w.Label1()),    eventsum::textAreaText(w.TA()),
-            eventsum::textAreaText(w.TA1()),    platform::labelText(w.LabelSum()),
-            platform::labelText(w.LabelSum1()), platform::labelText(w.LabelGesamt())};
+    return {platform::labelText(w.Label1()),
+            w.TA()->text(),
+            w.TA1()->text(),
+            platform::labelText(w.LabelSum()),
+            platform::labelText(w.LabelSum1()),
+            platform::labelText(w.LabelGesamt())};
 }
 
 // Scripts the draws of the shared generator; fails the test if a tick draws
@@ -73,28 +73,29 @@ private:
     platform::ScopedOverride<platform::DrawFunction> m_override;
 };
 
-void restart(eventsum::main &w)
-{
-    w.Button5_Pressed();
-    w.Timer1()->setMode(TimerMode::Off);
-}
-
 } // namespace
 
 class TestSimulation : public QObject
 {
     Q_OBJECT
 
-private Q_SLOTS:
-    void init()
-    {
-        restart(window());
-        window().Timer1()->setPeriod(2000);
-    }
+private:
+    eventsum::main &window() const { return *m_window; }
+    windowtest::Window m_window;
 
-    // Runs first: nothing before the first step of two may open the sound file.
+private Q_SLOTS:
+    void init() { m_window = windowtest::openWindow(); }
+    void cleanup() { m_window.reset(); }
+
+    // Nothing before the first step of two may open the sound file, which
+    // stays loaded for the rest of the run once it is.
     void oneStepsAndButtonsNeverLoadTheBeep()
     {
+        if (!windowtest::inOwnProcess()) {
+            const QString failure = windowtest::runInOwnProcess();
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
+            return;
+        }
         eventsum::main &w = window();
         ScriptedDraws draws(std::deque<qint64>(50, 1));
         for (int i = 0; i < 50; ++i)
@@ -204,7 +205,7 @@ private Q_SLOTS:
         if (auto *label = w.findChild<QLabel *>(control))
             platform::setLabelText(label, text);
         else
-            eventsum::setTextAreaText(w.findChild<eventsum::TextArea *>(control), text);
+            w.findChild<eventsum::TextArea *>(control)->setText(text);
         QString why;
         QVERIFY(!eventsum::eventSumsAgree(w, &why));
         QVERIFY(!why.isEmpty());
@@ -258,7 +259,7 @@ private Q_SLOTS:
 
         QTest::mouseClick(w.findChild<QPushButton *>(button), Qt::LeftButton);
         QCOMPARE(w.Timer1()->mode(), after);
-        QCOMPARE(w.Timer1()->period(), 2000);
+        QCOMPARE(w.Timer1()->period(), windowtest::period);
         const bool restarted = button == u"Button5";
         QCOMPARE(platform::labelText(w.Label1()), restarted ? u"0"_s : counter);
     }
@@ -271,7 +272,8 @@ private Q_SLOTS:
         clock.start();
         QTest::mouseClick(w.Button4(), Qt::LeftButton);
         QVERIFY(ticks.wait(patience)); // late on a busy machine, never early
-        QVERIFY2(clock.elapsed() >= 1990, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() >= windowtest::period - 10,
+                 qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(platform::labelText(w.Label1()) != u"0", true);
         QCOMPARE(w.Timer1()->mode(), TimerMode::Off);
         QTest::qWait(300);
@@ -344,7 +346,7 @@ private Q_SLOTS:
         w.Timer1()->setMode(TimerMode::Single);
         QTRY_COMPARE_WITH_TIMEOUT(platform::labelText(w.Label1()), u"1"_s, patience);
         QCOMPARE(platform::labelText(w.LabelSum()), u"1"_s);
-        QCOMPARE(eventsum::textAreaText(w.TA()), u"1, "_s);
+        QCOMPARE(w.TA()->text(), u"1, "_s);
     }
 };
 

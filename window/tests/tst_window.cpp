@@ -1,30 +1,36 @@
+#include "windowtest.h"
+
 #include "logview/logview.h"
 #include "platform/colour.h"
 #include "platform/exceptions.h"
 #include "platform/labels.h"
+#include "platform/random.h"
+#include "platform/scopedoverride.h"
 #include "window/mainwindow.h"
-#include "window/textarea.h"
 #include "window/textfit.h"
 #include "window/timer1.h"
 
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QApplication>
+#include <QFile>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-eventsum::main &window()
-{
-    return eventsum::implicit::main();
-}
 
 QRgb pixelAt(QWidget *widget, QPoint point)
 {
@@ -35,10 +41,10 @@ QRgb pixelAt(QWidget *widget, QPoint point)
 // in the font it has now, fits: the label how much room it needs, the button
 // how much its caption takes of the room its style leaves inside. A caption
 // has room only up to the next shown control on its row.
-QStringList textsThatDoNotFit()
+QStringList textsThatDoNotFit(const eventsum::main &window)
 {
     QStringList cut;
-    QWidget *panel = window().centralWidget();
+    QWidget *panel = window.centralWidget();
     const auto shown = [panel] {
         QList<QWidget *> controls;
         for (QWidget *c : panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
@@ -80,16 +86,36 @@ QStringList textsThatDoNotFit()
     return cut;
 }
 
-void setDefaultSizedFonts(qreal pointSize)
+void setDefaultSizedFonts(eventsum::main &window, int pixelSize)
 {
     for (const char *name :
          {"Label2", "Label3", "LabelSum", "Label4", "Label5", "Label6", "LabelSum1", "LabelFull",
           "LabelGesamt", "Button1", "Button2", "Button3", "Button4", "Button5"}) {
-        auto *control = window().findChild<QWidget *>(QLatin1String(name));
+        auto *control = window.findChild<QWidget *>(QLatin1String(name));
         QFont font = control->font();
-        font.setPointSizeF(pointSize);
+        font.setPixelSize(pixelSize);
         control->setFont(font);
     }
+}
+
+// The platform setting for a screen whose fonts are drawn at `dpi` while
+// nothing else is scaled, as where a desktop forces its font DPI (Xft.dpi)
+// and Qt's own scaling is off. The offscreen platform reads it from a file.
+QString screenAtDpi(const QTemporaryDir &folder, int dpi)
+{
+    const QJsonObject screen{{u"name"_s, u"Screen"_s},
+                             {u"x"_s, 0},
+                             {u"y"_s, 0},
+                             {u"width"_s, 1024},
+                             {u"height"_s, 768},
+                             {u"dpr"_s, 1},
+                             {u"logicalDpi"_s, dpi},
+                             {u"logicalBaseDpi"_s, dpi}};
+    QFile file(folder.filePath(u"screens.json"_s));
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(QJsonDocument(QJsonObject{{u"screens"_s, QJsonArray{screen}}}).toJson()) < 0)
+        qFatal("cannot write %s", qPrintable(file.fileName()));
+    return u"QT_QPA_PLATFORM=offscreen:configfile="_s + file.fileName();
 }
 
 } // namespace
@@ -98,7 +124,14 @@ class TestWindow : public QObject
 {
     Q_OBJECT
 
+private:
+    eventsum::main &window() const { return *m_window; }
+    windowtest::Window m_window;
+
 private Q_SLOTS:
+    void init() { m_window = windowtest::openWindow(); }
+    void cleanup() { m_window.reset(); }
+
     void windowSettings()
     {
         eventsum::main &w = window();
@@ -111,19 +144,25 @@ private Q_SLOTS:
         QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
         QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
         QVERIFY(!flags.testFlag(Qt::WindowFullscreenButtonHint));
-        QCOMPARE(pixelAt(w.centralWidget(), {300, 215}), 0x6F9EC3u);
+        QCOMPARE(pixelAt(w.centralWidget(), {300, 215}), windowtest::windowColour);
     }
 
     // The desktop's interface font, as the fonts of Debian's desktops give
-    // it: every text fits its control, at the desktop's size when it can,
-    // else at the largest half-point size below it where all fit.
+    // it, also where the desktop forces a higher font DPI and leaves all else
+    // unscaled: every text fits its control, at the desktop's size when it
+    // can, else at the largest whole pixel size below it where all fit.
     void textsFitAtDesktopFonts_data()
     {
         QTest::addColumn<QString>("family");
         QTest::addColumn<int>("pointSize");
-        for (const char *family : {"DejaVu Sans", "Noto Sans", "Cantarell"}) {
-            for (int size : {9, 10, 11, 12})
-                QTest::addRow("%s %d pt", family, size) << QString::fromLatin1(family) << size;
+        QTest::addColumn<int>("dpi");
+        for (int dpi : {96, 120, 144}) {
+            for (const char *family : {"DejaVu Sans", "Noto Sans", "Cantarell"}) {
+                for (int size : {9, 10, 11, 12}) {
+                    QTest::addRow("%s %d pt at %d dpi", family, size, dpi)
+                        << QString::fromLatin1(family) << size << dpi;
+                }
+            }
         }
     }
 
@@ -131,45 +170,52 @@ private Q_SLOTS:
     {
         QFETCH(QString, family);
         QFETCH(int, pointSize);
+        QFETCH(int, dpi);
+        // A screen's DPI is set when the process starts.
+        if (qRound(QGuiApplication::primaryScreen()->logicalDotsPerInchY()) != dpi) {
+            QVERIFY2(!windowtest::inOwnProcess(), "the screen's DPI did not take effect");
+            const QTemporaryDir screens;
+            QVERIFY(screens.isValid());
+            const QString failure = windowtest::runInOwnProcess({screenAtDpi(screens, dpi)});
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
+            return;
+        }
         const QFont desktop(family, pointSize);
         QVERIFY2(QFontInfo(desktop).family() == family,
                  qPrintable(family + u" is not installed"_s));
         const QFont before = QApplication::font();
-        const auto restore = qScopeGuard([&before] {
-            QApplication::setFont(before);
-            QTRY_COMPARE(window().centralWidget()->font(), QApplication::font());
-        });
+        const auto restore = qScopeGuard([&before] { QApplication::setFont(before); });
         eventsum::main &w = window();
         QApplication::setFont(desktop); // as a desktop announces a new font
         // The content area inherits the desktop's font; once it has the new
         // one, the window has fitted its texts to it.
         QTRY_COMPARE(w.centralWidget()->font(), QApplication::font());
-        const QStringList cut = textsThatDoNotFit();
+        const QStringList cut = textsThatDoNotFit(w);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u"; "_s)));
 
-        const qreal chosen = w.Label3()->font().pointSizeF();
-        QVERIFY(chosen >= 7 && chosen <= pointSize);
+        const QFont chosen = w.Label3()->font();
+        const int chosenPixels = QFontInfo(chosen).pixelSize();
+        QVERIFY(chosenPixels >= eventsum::smallestPixelSize);
+        QVERIFY(chosenPixels <= QFontInfo(desktop).pixelSize());
         for (QWidget *control :
              w.centralWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
             QVERIFY2(control->font().family() == family, qPrintable(control->objectName()));
             if (qobject_cast<eventsum::TextArea *>(control))
                 QVERIFY(control->font().pointSize() == 12 && control->font().bold());
             else if (control != w.LabelFirma())
-                QCOMPARE(control->font().pointSizeF(), chosen);
+                QCOMPARE(QFontInfo(control->font()).pixelSize(), chosenPixels);
         }
-        if (chosen < pointSize) {
-            // Half a point more would cut something off.
-            setDefaultSizedFonts(chosen + 0.5);
-            QVERIFY2(!textsThatDoNotFit().isEmpty(),
-                     qPrintable(u"all texts would fit at %1 pt as well"_s.arg(chosen + 0.5)));
+        if (chosen.pixelSize() > 0) {
+            // Fitted: a pixel more would cut something off.
+            setDefaultSizedFonts(w, chosenPixels + 1);
+            QVERIFY2(!textsThatDoNotFit(w).isEmpty(),
+                     qPrintable(u"all texts would fit at %1 px as well"_s.arg(chosenPixels + 1)));
         }
     }
 
-    // The size chosen is the largest on the half-point grid at which every
-    // text fits, found here by trying them all. Rooms are cut from what the
-    // texts need at the desktop's size, so that each row binds as it says;
-    // the search begins where the texts measured first point and must still
-    // end at the right size when another text binds harder.
+    // The size chosen is the largest whole pixel size at which every text
+    // fits, found here by trying them all. Rooms are cut from what the
+    // texts need at the desktop's size, so that each row binds as it says.
     void fittingSizeIsTheLargestThatFits_data()
     {
         QTest::addColumn<qreal>("regularShare"); // of its width at the desktop's size
@@ -200,24 +246,31 @@ private Q_SLOTS:
             {boldText, room(bold, boldText, boldShare), true, false},
         };
 
-        qreal expected = eventsum::smallestPointSize;
-        for (qreal size = desktop.pointSizeF(); size > eventsum::smallestPointSize;
-             size -= eventsum::pointSizeStep) {
-            QFont font = desktop;
-            font.setPointSizeF(size);
-            if (eventsum::textsFit(font, texts)) {
-                expected = size;
-                break;
+        int expected = 0; // the desktop's own size
+        if (!eventsum::textsFit(desktop, texts, window())) {
+            expected = eventsum::smallestPixelSize;
+            // Texts grow with their size: none that fits is as large as the
+            // desktop's, which does not.
+            for (int size = QFontInfo(desktop).pixelSize() + 1; size > eventsum::smallestPixelSize;
+                 --size) {
+                QFont font = desktop;
+                font.setPixelSize(size);
+                if (eventsum::textsFit(font, texts, window())) {
+                    expected = size;
+                    break;
+                }
             }
         }
-        QCOMPARE(eventsum::fittingPointSize(desktop, texts), expected);
+        QCOMPARE(eventsum::fittingPixelSize(desktop, texts, window()), expected);
     }
 
     void secondAccessReturnsTheSameWindow()
     {
-        eventsum::main &first = window();
+        eventsum::main &first = eventsum::implicit::main();
+        const auto close = qScopeGuard([&first] { windowtest::WindowCloser()(&first); });
+        QVERIFY(first.isVisible());
         const int controls = first.findChildren<QObject *>().size();
-        QCOMPARE(&window(), &first);
+        QCOMPARE(&eventsum::implicit::main(), &first);
         QCOMPARE(first.findChildren<QObject *>().size(), controls);
     }
 
@@ -227,7 +280,7 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("kind");
         QTest::addColumn<QRect>("geometry");
         QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("pointSize"); // 0: the system font's size
+        QTest::addColumn<int>("pointSize"); // 0: none of its own
         QTest::addColumn<bool>("bold");
         QTest::addColumn<bool>("centred");
         QTest::addColumn<bool>("visible");
@@ -280,7 +333,14 @@ private Q_SLOTS:
 
         const QFont systemFont = QApplication::font();
         QCOMPARE(control->font().family(), systemFont.family());
-        QCOMPARE(control->font().pointSize(), pointSize ? pointSize : systemFont.pointSize());
+        if (pointSize) {
+            QCOMPARE(control->font().pointSize(), pointSize);
+        } else {
+            // The size all texts fit at, shared by those without one of their own.
+            const int shared = QFontInfo(window().Label3()->font()).pixelSize();
+            QCOMPARE(QFontInfo(control->font()).pixelSize(), shared);
+            QVERIFY(shared <= QFontInfo(systemFont).pixelSize());
+        }
         QCOMPARE(control->font().bold(), bold);
         QVERIFY(!control->font().italic() && !control->font().underline());
 
@@ -290,7 +350,8 @@ private Q_SLOTS:
             QCOMPARE(platform::labelText(label), text);
             QCOMPARE(label->alignment().testFlag(Qt::AlignHCenter), centred);
             QCOMPARE(label->focusPolicy(), Qt::NoFocus);
-            QCOMPARE(label->palette().color(QPalette::WindowText), QColor(Qt::black));
+            QCOMPARE(label->palette().color(QPalette::WindowText),
+                     platform::colourFromRgb(windowtest::black));
         } else if (kind == "QPushButton") {
             auto *button = qobject_cast<QPushButton *>(control);
             QVERIFY(button);
@@ -299,7 +360,7 @@ private Q_SLOTS:
         } else {
             auto *area = qobject_cast<eventsum::TextArea *>(control);
             QVERIFY(area);
-            QCOMPARE(eventsum::textAreaText(area), text);
+            QCOMPARE(area->text(), text);
             QVERIFY(area->property("readOnly").toBool());
             QCOMPARE(area->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
             QCOMPARE(area->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
@@ -309,17 +370,18 @@ private Q_SLOTS:
     void colours()
     {
         eventsum::main &w = window();
-        QCOMPARE(w.TA()->backgroundColour(), platform::colourFromRgb(0xAFB2B5));
-        QCOMPARE(w.TA1()->backgroundColour(), platform::colourFromRgb(0xAFB2B5));
-        QCOMPARE(w.TA()->textColour(), platform::colourFromRgb(0x000000));
-        QCOMPARE(w.TA1()->textColour(), platform::colourFromRgb(0xE80000));
-        QCOMPARE(pixelAt(w.centralWidget(), {300, 300}), 0xAFB2B5u);
-        QCOMPARE(pixelAt(w.centralWidget(), {300, 460}), 0xAFB2B5u);
+        using namespace windowtest;
+        QCOMPARE(w.TA()->backgroundColour(), platform::colourFromRgb(logBackground));
+        QCOMPARE(w.TA1()->backgroundColour(), platform::colourFromRgb(logBackground));
+        QCOMPARE(w.TA()->textColour(), platform::colourFromRgb(black));
+        QCOMPARE(w.TA1()->textColour(), platform::colourFromRgb(lowerLogText));
+        QCOMPARE(pixelAt(w.centralWidget(), {300, 300}), logBackground);
+        QCOMPARE(pixelAt(w.centralWidget(), {300, 460}), logBackground);
         // The sums fill their own backgrounds, in the window's colour.
         for (const QLabel *sum : {w.LabelSum(), w.LabelSum1(), w.LabelGesamt()}) {
             QVERIFY(sum->autoFillBackground());
             QCOMPARE(pixelAt(w.centralWidget(), sum->geometry().bottomRight() - QPoint(1, 1)),
-                     0x6F9EC3u);
+                     windowtest::windowColour);
         }
     }
 
@@ -342,8 +404,6 @@ private Q_SLOTS:
             log->setFont(unshaped);
             QVERIFY2(same, qPrintable(log->objectName()));
         }
-        w.Button5_Pressed(); // empties the logs
-        w.Button3_Pressed();
     }
 
     void focusOrder()
@@ -365,7 +425,7 @@ private Q_SLOTS:
     {
         eventsum::wrapper_Timer1 *timer = window().Timer1();
         QCOMPARE(timer->mode(), platform::TimerMode::Off);
-        QCOMPARE(timer->period(), 2000);
+        QCOMPARE(timer->period(), windowtest::period);
         QVERIFY(timer->isEnabled());
         QCOMPARE(timer->Window(), &window());
     }
@@ -431,7 +491,6 @@ private Q_SLOTS:
         QCOMPARE(window().LabelFirma()->geometry(), QRect(250, 600, 100, 20));
     }
 
-    // Runs last: it takes a control away.
     void accessorsRaiseForMissingOrWrongControls()
     {
         eventsum::main &demo = window();
@@ -440,6 +499,75 @@ private Q_SLOTS:
         auto *impostor = new QPushButton(demo.centralWidget());
         impostor->setObjectName(u"Label3"_s);
         QVERIFY_THROWS_EXCEPTION(platform::TypeMismatchException, demo.Label3());
+    }
+
+    // The style's own focus hint is lost on the window's colour; a ring
+    // around the button shows where the keyboard focus is, and only there.
+    void focusRingAroundTheFocusedButton()
+    {
+        eventsum::main &w = window();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QWidget *panel = w.centralWidget();
+        const auto ringPixels = [panel](const QPushButton *button) {
+            const QRect g = button->geometry();
+            const QImage image = panel->grab().toImage();
+            return QList<QRgb>{image.pixel(g.left() - 1, g.center().y()) & 0xFFFFFF,
+                               image.pixel(g.left() - 2, g.center().y()) & 0xFFFFFF,
+                               image.pixel(g.center().x(), g.top() - 1) & 0xFFFFFF,
+                               image.pixel(g.center().x(), g.bottom() + 2) & 0xFFFFFF,
+                               image.pixel(g.right() + 1, g.center().y()) & 0xFFFFFF};
+        };
+        const QList<QRgb> ring(5, windowtest::black);
+        const QList<QRgb> none(5, windowtest::windowColour);
+
+        QCOMPARE(ringPixels(w.Button2()), none);
+        w.Button2()->setFocus(Qt::TabFocusReason);
+        QCOMPARE(ringPixels(w.Button2()), ring);
+        QCOMPARE(pixelAt(panel, {w.Button2()->x() - 3, 578}), windowtest::windowColour);
+        w.Button3()->setFocus(Qt::TabFocusReason);
+        QCOMPARE(ringPixels(w.Button2()), none);
+        QCOMPARE(ringPixels(w.Button3()), ring);
+        w.TA()->setFocus(Qt::TabFocusReason);
+        QCOMPARE(ringPixels(w.Button3()), none);
+    }
+
+    // The hidden counter is in no accessible tree (ContentPanelAccessible),
+    // so it must not speak either, though its text changes at every step.
+    // Every accessibility event asks for the accessible interface of the
+    // object it is about; with none kept, the question reaches the installed
+    // factories, so a factory that answers nothing sees each event's object.
+    void hiddenCounterSendsNothingToAssistiveTechnology()
+    {
+        static QList<QObject *> asked;
+        asked.clear();
+        const auto listen = [](const QString &, QObject *object) -> QAccessibleInterface * {
+            asked << object;
+            return nullptr;
+        };
+        QAccessible::installFactory(listen);
+        const auto restore = qScopeGuard([&listen] { QAccessible::removeFactory(listen); });
+        const platform::ScopedOverride oneSteps(platform::drawOverride(),
+                                                [](qint64, qint64) { return qint64(1); });
+
+        eventsum::main &w = window();
+        const auto forget = [](QObject *object) {
+            QAccessible::deleteAccessibleInterface(
+                QAccessible::uniqueId(QAccessible::queryAccessibleInterface(object)));
+        };
+        for (int tick = 0; tick < 3; ++tick) {
+            forget(w.Label1());
+            forget(w.LabelSum());
+            asked.clear();
+            w.Timer1_Action();
+            QVERIFY(asked.contains(w.LabelSum())); // a shown sum is told
+            QVERIFY(!asked.contains(w.Label1()));
+        }
+        QCOMPARE(platform::labelText(w.Label1()), u"3"_s);
+        w.Button5_Pressed();
+        w.Button3_Pressed();
+        QCOMPARE(platform::labelText(w.Label1()), u"0"_s);
+        QVERIFY(!asked.contains(w.Label1()));
     }
 };
 
