@@ -5,6 +5,7 @@
 #include "explanation.h"
 #include "menus/mainmenubar.h"
 #include "menus/menus.h"
+#include "normalstate.h"
 #include "platform/application.h"
 #include "platform/colour.h"
 #include "platform/controls.h"
@@ -136,6 +137,7 @@ main::main(QWidget *parent)
     // size must already be final when they are placed.
     Layout();
     CreateControls();
+    keepNormalState(this);
 }
 
 bool main::IsEventImplemented(const QString &eventName)
