@@ -36,20 +36,23 @@ collect_weston_helpers() {
 }
 
 # The program's content area on screen as WxH+X+Y: the box of its steel-blue
-# background. Its x extent comes from the whole screen, its y extent from a
-# strip inside it that leaves out the title bar's icon and buttons.
+# background (a black border makes the box the steel blue's). Its x extent
+# comes from the whole screen, its y extent from a strip inside it that leaves
+# out the title bar's icon and buttons.
 shot="$WORK/screen.ppm"
 content_rect() {
     import -window root -depth 8 "$shot" || return 1
     local box w x
-    box=$(convert "$shot" -fill black +opaque "#6F9EC3" -format "%@" info: 2>/dev/null) || return 1
+    box=$(convert "$shot" -fill black +opaque '#6F9EC3' -bordercolor black -border 1 \
+        -format '%@' info: 2>/dev/null) || return 1
     [[ $box =~ ^([0-9]+)x[0-9]+\+([0-9]+)\+[0-9]+$ ]] || return 1
-    w=${BASH_REMATCH[1]} x=${BASH_REMATCH[2]}
+    w=${BASH_REMATCH[1]} x=$((BASH_REMATCH[2] - 1))
     ((w > 200)) || return 1
     box=$(convert "$shot" -crop "$((w - 200))x10000+$((x + 100))+0" +repage \
-        -fill black +opaque '#6F9EC3' -format '%@' info: 2>/dev/null) || return 1
+        -fill black +opaque '#6F9EC3' -bordercolor black -border 1 -format '%@' info: 2>/dev/null) ||
+        return 1
     [[ $box =~ ^[0-9]+x([0-9]+)\+[0-9]+\+([0-9]+)$ ]] || return 1
-    echo "${w}x${BASH_REMATCH[1]}+$x+${BASH_REMATCH[2]}"
+    echo "${w}x${BASH_REMATCH[1]}+$x+$((BASH_REMATCH[2] - 1))"
 }
 rect=
 content_shown_or_program_gone() {
