@@ -6,6 +6,7 @@
 #include "menus/mainmenubar.h"
 #include "menus/menus.h"
 #include "normalstate.h"
+#include "screenfit.h"
 #include "platform/application.h"
 #include "platform/colour.h"
 #include "platform/controls.h"
@@ -137,6 +138,7 @@ main::main(QWidget *parent)
     // size must already be final when they are placed.
     Layout();
     CreateControls();
+    fitToScreen(this);
     keepNormalState(this);
 }
 
