@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# The title bar that Qt draws itself on a Wayland desktop whose compositor
-# leaves it to the client (weston here, GNOME alike), clicked as a user clicks
-# it: weston runs nested in an X server, so clicks on the X screen reach the
-# program's title bar. A double-click on the title and a click on each button
-# but "close" must leave the program running, with its content at 600 x 624
-# where it was; a step must still come and "Beenden" end it with status 0.
-# Then a click on "close" ends it with status 0 as well.
+# Maximised and full screen on Wayland, as a user meets them. First the title
+# bar that Qt draws itself where the compositor leaves it to the client
+# (weston here, GNOME alike), clicked as a user clicks it: weston runs nested
+# in an X server, so clicks on the X screen reach the program's title bar. A
+# double-click on the title and a click on each button but "close" must leave
+# the program running, with its content at 600 x 624 where it was; a step
+# must still come and "Beenden" end it with status 0. A click on "close" ends
+# it with status 0 as well. Then a compositor that makes every window full
+# screen (weston's kiosk shell): the program must run on, at 600 x 624.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/session.sh"
 program=$1
@@ -18,14 +20,19 @@ start_sound_server
 # Weston 12 renamed its backends (Debian 13); Debian 12's weston 10 takes the module's name.
 weston_major=$(weston --version | sed -n 's/^weston \([0-9]*\).*/\1/p')
 if ((${weston_major:-0} >= 12)); then backend=x11; else backend=x11-backend.so; fi
-weston --backend="$backend" --width=1000 --height=708 --socket=wayland-titlebar --idle-time=0 \
-    >"$WORK/weston.log" 2>&1 </dev/null &
-weston_pid=$!
-PIDS+=($weston_pid)
-socket_open_or_weston_gone() { [[ -S "$XDG_RUNTIME_DIR/wayland-titlebar" ]] || gone "$weston_pid"; }
-poll_until "$PATIENCE" socket_open_or_weston_gone
-[[ -S "$XDG_RUNTIME_DIR/wayland-titlebar" ]] || fail "weston did not open its socket: $(cat "$WORK/weston.log")"
-export WAYLAND_DISPLAY=wayland-titlebar XDG_SESSION_TYPE=wayland QT_QPA_PLATFORM=wayland
+# Starts weston with socket $1 and shell $2 on the X screen; sets weston_pid.
+start_weston() {
+    weston --backend="$backend" --shell="$2" --width=1000 --height=708 --socket="$1" \
+        --idle-time=0 >"$WORK/weston.log" 2>&1 </dev/null &
+    weston_pid=$!
+    PIDS+=($weston_pid)
+    socket_open_or_weston_gone() { [[ -S "$XDG_RUNTIME_DIR/$1" ]] || gone "$weston_pid"; }
+    poll_until "$PATIENCE" socket_open_or_weston_gone "$1"
+    [[ -S "$XDG_RUNTIME_DIR/$1" ]] || fail "weston did not open its socket: $(cat "$WORK/weston.log")"
+    export WAYLAND_DISPLAY=$1
+}
+start_weston wayland-desktop desktop-shell.so
+export XDG_SESSION_TYPE=wayland QT_QPA_PLATFORM=wayland
 
 # The weston helpers it starts end with it; stop them too should they not.
 collect_weston_helpers() {
@@ -129,4 +136,23 @@ status=0
 wait_for_exit "$pid" "$PATIENCE" || status=$?
 [[ $status == 0 ]] || fail "the close button ended the program with status $status"
 [[ ! -s "$WORK/stderr" ]] || fail "the program printed: $(cat "$WORK/stderr")"
-echo "ok: title double-click, maximise twice and minimise leave it running at 600x624 where it was; a step, \"Beenden\" and close end with status 0"
+
+# Weston's kiosk shell makes every window full screen and keeps it so. The
+# window may be smaller than the screen there; it shows centred.
+kill "$weston_pid"
+wait_for_exit "$weston_pid" "$PATIENCE" || true
+start_weston wayland-kiosk kiosk-shell.so
+WAYLAND_DEBUG=client QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program "$program"
+poll_until "$PATIENCE" content_shown_or_program_gone
+gone "$pid" && fail "the program ended in the kiosk shell: $(grep -E 'error|does not match' "$WORK/stderr" | tail -3)"
+[[ $rect == 600x624+200+42 ]] || fail "in the kiosk shell the content shows as $rect, not 600x624 in the middle"
+collect_weston_helpers
+(($(trace 'configure\([1-9]') > 0)) || fail "the kiosk shell did not make the window full screen"
+client_status=0
+timeout "$((PATIENCE * 5))" /usr/bin/python3 "$here/step_and_quit.py" "$pid" || client_status=$?
+[[ $client_status == 0 ]] || fail "stepping and quitting in the kiosk shell failed (status $client_status)"
+status=0
+wait_for_exit "$pid" "$PATIENCE" || status=$?
+[[ $status == 0 ]] || fail "\"Beenden\" in the kiosk shell ended the program with status $status"
+echo "ok: title double-click, maximise twice and minimise leave it running at 600x624 where it was;" \
+    "a step, \"Beenden\" and close end with status 0; full screen in the kiosk shell it runs at 600x624"
