@@ -15,11 +15,12 @@ constexpr Qt::WindowStates enlarged = Qt::WindowMaximized | Qt::WindowFullScreen
 // On Wayland a compositor that leaves the title bar to the client gets it from
 // Qt's own decoration, which offers a maximise button whatever the window's
 // hints say and passes a click straight to the compositor. The compositor then
-// configures the window maximised, at the size of the screen,
-// and xdg-shell requires the next frame to have exactly that size: clamped to
-// its fixed size, the window is a protocol error and the compositor ends the
-// connection. So for the one configure the window may take any size; it then
-// asks to be normal again and gets its own size back.
+// configures the window maximised, at the size of its work area, and xdg-shell
+// requires the window to take exactly that size: clamped to its fixed size,
+// the window is a protocol error and the compositor ends the connection. So
+// once maximising is asked for, the window may take any size for the
+// configure that answers; then it asks to be normal again and gets its own
+// size and place back.
 class NormalStateKeeper : public QObject
 {
 public:
