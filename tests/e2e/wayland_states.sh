@@ -138,14 +138,15 @@ wait_for_exit "$pid" "$PATIENCE" || status=$?
 [[ ! -s "$WORK/stderr" ]] || fail "the program printed: $(cat "$WORK/stderr")"
 
 # Weston's kiosk shell makes every window full screen and keeps it so. The
-# window may be smaller than the screen there; it shows centred.
+# window may be smaller than the screen there (weston 10 centres it, 14 puts
+# it in the corner).
 kill "$weston_pid"
 wait_for_exit "$weston_pid" "$PATIENCE" || true
 start_weston wayland-kiosk kiosk-shell.so
 WAYLAND_DEBUG=client QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program "$program"
 poll_until "$PATIENCE" content_shown_or_program_gone
 gone "$pid" && fail "the program ended in the kiosk shell: $(grep -E 'error|does not match' "$WORK/stderr" | tail -3)"
-[[ $rect == 600x624+200+42 ]] || fail "in the kiosk shell the content shows as $rect, not 600x624 in the middle"
+[[ $rect == 600x624+* ]] || fail "in the kiosk shell the content shows as $rect, not 600x624"
 collect_weston_helpers
 (($(trace 'configure\([1-9]') > 0)) || fail "the kiosk shell did not make the window full screen"
 client_status=0
