@@ -5,6 +5,8 @@
 #include "logview/logview.h"
 #include "menus/mainmenubar.h"
 #include "menus/menus.h"
+#include "normalstate.h"
+#include "screenfit.h"
 #include "platform/application.h"
 #include "platform/colour.h"
 #include "platform/controls.h"
@@ -54,6 +56,8 @@ main::main(QWidget *parent)
     nameValuesByTheirCaptions();
     fitTexts(*this);
     connect(m_panel, &ContentPanel::desktopFontChanged, this, [this] { fitTexts(*this); });
+    fitToScreen(this);
+    keepNormalState(this);
 }
 
 bool main::IsEventImplemented(const QString &eventName)

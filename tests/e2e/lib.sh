@@ -58,13 +58,14 @@ wait_for_file() {
     poll_until "$PATIENCE" test -s "$1"
 }
 
-# Starts a private X server and exports DISPLAY. An X server resets when its
-# last client leaves and refuses connections while it does; with clients that
-# come and go (the accessibility bus's launcher and registry, one program
-# after another) the next one could then fail to reach it. -noreset: it
-# never does.
+# Starts a private X server with a screen of $1 (default 1024x768) and exports
+# DISPLAY. An X server resets when its last client leaves and refuses
+# connections while it does; with clients that come and go (the accessibility
+# bus's launcher and registry, one program after another) the next one could
+# then fail to reach it. -noreset: it never does.
 start_xvfb() {
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$WORK/display" 2>"$WORK/xvfb.log" &
+    rm -f "$WORK/display" # a second server writes its own
+    Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -nolisten tcp -noreset 3>"$WORK/display" 2>"$WORK/xvfb.log" &
     PIDS+=($!)
     wait_for_file "$WORK/display" || fail "Xvfb did not start"
     export DISPLAY=":$(cat "$WORK/display")"

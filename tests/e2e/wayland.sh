@@ -40,9 +40,9 @@ app_id_sent_or_program_gone() { grep -q 'set_app_id' "$WORK/stderr" || gone "$pi
 poll_until "$PATIENCE" app_id_sent_or_program_gone
 grep -q 'set_app_id' "$WORK/stderr" || fail "the program sent no app id: $(cat "$WORK/stderr")"
 collect_weston_helpers
-grep -q 'xdg_toplevel@[0-9]*\.set_app_id("de\.eventsum\.eventsum")' "$WORK/stderr" ||
+grep -q 'xdg_toplevel[@#][0-9]*\.set_app_id("de\.eventsum\.eventsum")' "$WORK/stderr" ||
     fail "no app id de.eventsum.eventsum: $(grep -E 'set_app_id|set_title' "$WORK/stderr")"
-grep -q 'xdg_toplevel@[0-9]*\.set_title("Demo")' "$WORK/stderr" || fail "the window is not titled Demo"
+grep -q 'xdg_toplevel[@#][0-9]*\.set_title("Demo")' "$WORK/stderr" || fail "the window is not titled Demo"
 grep -q 'set_min_size(600, 624)' "$WORK/stderr" && grep -q 'set_max_size(600, 624)' "$WORK/stderr" ||
     fail "the window is not fixed at 600x624: $(grep -E 'set_(min|max)_size' "$WORK/stderr")"
 [[ -z "$(xdotool search --pid "$pid" 2>/dev/null)" ]] || fail "the program opened a window on the X display"

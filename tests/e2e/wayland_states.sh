@@ -1,0 +1,159 @@
+#!/usr/bin/env bash
+# Maximised and full screen on Wayland, as a user meets them. First the title
+# bar that Qt draws itself where the compositor leaves it to the client
+# (weston here, GNOME alike), clicked as a user clicks it: weston runs nested
+# in an X server, so clicks on the X screen reach the program's title bar. A
+# double-click on the title and a click on each button but "close" must leave
+# the program running, with its content at 600 x 624 where it was; a step
+# must still come and "Beenden" end it with status 0. A click on "close" ends
+# it with status 0 as well. Then a compositor that makes every window full
+# screen (weston's kiosk shell): the program must run on, at 600 x 624.
+source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/session.sh"
+program=$1
+here=$(dirname "$0")
+
+start_xvfb
+start_accessibility_bus
+start_sound_server
+
+# Weston 12 renamed its backends (Debian 13); Debian 12's weston 10 takes the module's name.
+weston_major=$(weston --version | sed -n 's/^weston \([0-9]*\).*/\1/p')
+if ((${weston_major:-0} >= 12)); then backend=x11; else backend=x11-backend.so; fi
+# Starts weston with socket $1 and shell $2 on the X screen; sets weston_pid.
+start_weston() {
+    weston --backend="$backend" --shell="$2" --width=1000 --height=708 --socket="$1" \
+        --idle-time=0 >"$WORK/weston.log" 2>&1 </dev/null &
+    weston_pid=$!
+    PIDS+=($weston_pid)
+    socket_open_or_weston_gone() { [[ -S "$XDG_RUNTIME_DIR/$1" ]] || gone "$weston_pid"; }
+    poll_until "$PATIENCE" socket_open_or_weston_gone "$1"
+    [[ -S "$XDG_RUNTIME_DIR/$1" ]] || fail "weston did not open its socket: $(cat "$WORK/weston.log")"
+    export WAYLAND_DISPLAY=$1
+}
+start_weston wayland-desktop desktop-shell.so
+export XDG_SESSION_TYPE=wayland QT_QPA_PLATFORM=wayland
+
+# The weston helpers it starts end with it; stop them too should they not.
+collect_weston_helpers() {
+    local child
+    for child in $(cat "/proc/$weston_pid/task/"*/children 2>/dev/null); do
+        FOREIGN_PIDS+=("$child")
+    done
+}
+
+# The program's content area on screen as WxH+X+Y: the box of its steel-blue
+# background (a black border makes the box the steel blue's). Its x extent
+# comes from the whole screen, its y extent from a strip inside it that leaves
+# out the title bar's icon and buttons.
+shot="$WORK/screen.ppm"
+content_rect() {
+    import -window root -depth 8 "$shot" || return 1
+    local box w x
+    box=$(convert "$shot" -fill black +opaque '#6F9EC3' -bordercolor black -border 1 \
+        -format '%@' info: 2>/dev/null) || return 1
+    [[ $box =~ ^([0-9]+)x[0-9]+\+([0-9]+)\+[0-9]+$ ]] || return 1
+    w=${BASH_REMATCH[1]} x=$((BASH_REMATCH[2] - 1))
+    ((w > 200)) || return 1
+    box=$(convert "$shot" -crop "$((w - 200))x10000+$((x + 100))+0" +repage \
+        -fill black +opaque '#6F9EC3' -bordercolor black -border 1 -format '%@' info: 2>/dev/null) ||
+        return 1
+    [[ $box =~ ^[0-9]+x([0-9]+)\+[0-9]+\+([0-9]+)$ ]] || return 1
+    echo "${w}x${BASH_REMATCH[1]}+$x+$((BASH_REMATCH[2] - 1))"
+}
+rect=
+content_shown_or_program_gone() {
+    rect=$(content_rect) && [[ $rect == 600x624+* ]] || gone "$pid"
+}
+content_back_or_program_gone() {
+    rect=$(content_rect) && [[ $rect == "$first" ]] || gone "$pid"
+}
+
+# What the program and the compositor tell each other, from the Wayland
+# library's trace (wayland 1.23 writes "#" where older ones write "@").
+trace() { grep -cE "xdg_toplevel[@#][0-9]+\\.$1" "$WORK/stderr" || true; }
+# Whether a configure without a size (the window's own, normal size) came
+# after the last one with a size (maximised or full screen).
+configured_normal_again() {
+    grep -E 'xdg_toplevel[@#][0-9]+\.configure\(' "$WORK/stderr" | tail -1 |
+        grep -qE '\.configure\(0, 0,'
+}
+
+WAYLAND_DEBUG=client QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program "$program"
+poll_until "$PATIENCE" content_shown_or_program_gone
+gone "$pid" && fail "the program ended at start: $(grep -iE 'error|warn' "$WORK/stderr" | tail -5)"
+[[ $rect == 600x624+* ]] || fail "the content area shows as $rect, not 600x624"
+collect_weston_helpers
+first=$rect
+[[ $first =~ \+([0-9]+)\+([0-9]+)$ ]]
+# Qt's own title bar: 30 pixels above the content, a 3-pixel border beside it,
+# and its buttons, 18 pixels wide, at the right: close, maximise, minimise.
+left=$((BASH_REMATCH[1] - 3)) bar_y=$((BASH_REMATCH[2] - 30 + 15))
+title_x=$((left + 200)) minimise_x=$((left + 543)) maximise_x=$((left + 566)) close_x=$((left + 589))
+
+alive_at_its_place() {
+    gone "$pid" && fail "$1 ended the program: $(grep -E 'error|does not match' "$WORK/stderr" | tail -3)"
+    poll_until "$PATIENCE" content_back_or_program_gone || true
+    gone "$pid" && fail "$1 ended the program: $(grep -E 'error|does not match' "$WORK/stderr" | tail -3)"
+    [[ $rect == "$first" ]] || fail "after $1 the content shows as $rect, not $first as before"
+}
+
+xdotool mousemove --sync "$title_x" "$bar_y" click --repeat 2 --delay 100 1
+alive_at_its_place "a double-click on the title"
+
+for click in first second; do
+    maximised=$(trace set_maximized) sized=$(trace 'configure\([1-9]')
+    xdotool mousemove --sync "$maximise_x" "$bar_y" click 1
+    asked() { (($(trace set_maximized) > maximised)) || gone "$pid"; }
+    poll_until "$PATIENCE" asked || fail "the $click click on maximise asked the compositor nothing"
+    # The compositor answers with the maximised size; the window must take
+    # it and then ask to be normal again.
+    answered() { (($(trace 'configure\([1-9]') > sized)) && configured_normal_again || gone "$pid"; }
+    poll_until "$PATIENCE" answered || fail "the window did not return from the maximised state"
+    alive_at_its_place "the $click click on maximise"
+done
+
+minimised=$(trace set_minimized)
+xdotool mousemove --sync "$minimise_x" "$bar_y" click 1
+asked() { (($(trace set_minimized) > minimised)) || gone "$pid"; }
+poll_until "$PATIENCE" asked || fail "the click on minimise asked the compositor nothing"
+gone "$pid" && fail "the click on minimise ended the program"
+
+client_status=0
+timeout "$((PATIENCE * 5))" /usr/bin/python3 "$here/step_and_quit.py" "$pid" || client_status=$?
+[[ $client_status == 0 ]] || fail "stepping and quitting failed (status $client_status)"
+status=0
+wait_for_exit "$pid" "$PATIENCE" || status=$?
+[[ $status == 0 ]] || fail "\"Beenden\" ended the program with status $status"
+
+# The close button ends the program as "Beenden" does, printing nothing.
+start_program "$program"
+poll_until "$PATIENCE" content_shown_or_program_gone
+gone "$pid" && fail "the program ended at start: $(cat "$WORK/stderr")"
+[[ $rect =~ \+([0-9]+)\+([0-9]+)$ ]]
+xdotool mousemove --sync "$((BASH_REMATCH[1] - 3 + 589))" "$((BASH_REMATCH[2] - 15))" click 1
+status=0
+wait_for_exit "$pid" "$PATIENCE" || status=$?
+[[ $status == 0 ]] || fail "the close button ended the program with status $status"
+[[ ! -s "$WORK/stderr" ]] || fail "the program printed: $(cat "$WORK/stderr")"
+
+# Weston's kiosk shell makes every window full screen and keeps it so. The
+# window may be smaller than the screen there (weston 10 centres it, 14 puts
+# it in the corner).
+kill "$weston_pid"
+wait_for_exit "$weston_pid" "$PATIENCE" || true
+start_weston wayland-kiosk kiosk-shell.so
+WAYLAND_DEBUG=client QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program "$program"
+poll_until "$PATIENCE" content_shown_or_program_gone
+gone "$pid" && fail "the program ended in the kiosk shell: $(grep -E 'error|does not match' "$WORK/stderr" | tail -3)"
+[[ $rect == 600x624+* ]] || fail "in the kiosk shell the content shows as $rect, not 600x624"
+collect_weston_helpers
+(($(trace 'configure\([1-9]') > 0)) || fail "the kiosk shell did not make the window full screen"
+client_status=0
+timeout "$((PATIENCE * 5))" /usr/bin/python3 "$here/step_and_quit.py" "$pid" || client_status=$?
+[[ $client_status == 0 ]] || fail "stepping and quitting in the kiosk shell failed (status $client_status)"
+status=0
+wait_for_exit "$pid" "$PATIENCE" || status=$?
+[[ $status == 0 ]] || fail "\"Beenden\" in the kiosk shell ended the program with status $status"
+echo "ok: title double-click, maximise twice and minimise leave it running at 600x624 where it was;" \
+    "a step, \"Beenden\" and close end with status 0; full screen in the kiosk shell it runs at 600x624"

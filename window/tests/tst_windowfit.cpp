@@ -1,0 +1,115 @@
+#include "window/mainwindow.h"
+#include "window/screenfit.h"
+
+#include <QLayout>
+#include <QMainWindow>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWindow>
+
+namespace {
+
+eventsum::main &window()
+{
+    return eventsum::implicit::main();
+}
+
+} // namespace
+
+// The window keeps its size and place on any screen and in any state.
+class TestWindowFit : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(QTest::qWaitForWindowExposed(&window())); }
+
+    // The test platform puts a window in the state asked for at once, at the
+    // size of the screen; the window asks to be normal again and gets its
+    // own size and place back.
+    void enlargedStatesReturnToNormal_data()
+    {
+        QTest::addColumn<Qt::WindowState>("state");
+        QTest::newRow("maximised") << Qt::WindowMaximized;
+        QTest::newRow("full screen") << Qt::WindowFullScreen;
+    }
+
+    void enlargedStatesReturnToNormal()
+    {
+        QFETCH(Qt::WindowState, state);
+        eventsum::main &w = window();
+        const QRect before = w.geometry();
+        QWindow *handle = w.windowHandle();
+        QSignalSpy changes(handle, &QWindow::windowStateChanged);
+        handle->setWindowStates(state);
+        QTRY_COMPARE(handle->windowStates(), Qt::WindowNoState);
+        QCOMPARE(changes.first().first().value<Qt::WindowState>(), state);
+        QTRY_COMPARE(w.geometry(), before);
+        QCOMPARE(w.centralWidget()->size(), QSize(600, 624));
+        QCOMPARE(w.minimumSize(), w.maximumSize());
+    }
+
+    // On a screen large enough the content is the window's own central
+    // widget, at its size; on one too small it scrolls inside a window that
+    // fits, with a scroll bar only on each side that does not fit.
+    void fitsTheScreen_data()
+    {
+        QTest::addColumn<QSize>("content");
+        QTest::addColumn<bool>("horizontalBar");
+        QTest::addColumn<bool>("verticalBar");
+        const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+        QTest::newRow("fits") << QSize(600, 624) << false << false;
+        QTest::newRow("too high") << QSize(600, screen.height() + 100) << false << true;
+        QTest::newRow("too wide") << QSize(screen.width() + 100, 400) << true << false;
+        QTest::newRow("too wide and high") << screen + QSize(100, 100) << true << true;
+        // Once one bar is there, the other side no longer fits either.
+        QTest::newRow("just fits, but for a bar")
+            << QSize(screen.width() - 4, screen.height() + 100) << true << true;
+    }
+
+    void fitsTheScreen()
+    {
+        QFETCH(QSize, content);
+        QFETCH(bool, horizontalBar);
+        QFETCH(bool, verticalBar);
+        QMainWindow w;
+        auto *panel = new QWidget;
+        panel->setFixedSize(content);
+        w.setCentralWidget(panel);
+        w.layout()->setSizeConstraint(QLayout::SetFixedSize);
+        eventsum::fitToScreen(&w);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+        const QRect screen = w.screen()->availableGeometry();
+        QTRY_VERIFY2(screen.contains(w.frameGeometry()),
+                     qPrintable(QStringLiteral("%1x%2 frame on a %3x%4 screen")
+                                    .arg(w.frameGeometry().width())
+                                    .arg(w.frameGeometry().height())
+                                    .arg(screen.width())
+                                    .arg(screen.height())));
+        QCOMPARE(w.minimumSize(), w.maximumSize()); // still not resizable
+        QCOMPARE(panel->size(), content);
+        auto *area = qobject_cast<QScrollArea *>(w.centralWidget());
+        if (!horizontalBar && !verticalBar) {
+            QCOMPARE(w.centralWidget(), panel);
+            return;
+        }
+        QVERIFY(area);
+        QCOMPARE(area->widget(), panel);
+        QTRY_COMPARE(area->horizontalScrollBar()->isVisible(), horizontalBar);
+        QCOMPARE(area->verticalScrollBar()->isVisible(), verticalBar);
+        // Scrolled to the end, the content's far corner is in view.
+        area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        const QPoint corner = panel->mapTo(area->viewport(), QPoint(content.width() - 1,
+                                                                    content.height() - 1));
+        QVERIFY(area->viewport()->rect().contains(corner));
+    }
+};
+
+QTEST_MAIN(TestWindowFit)
+#include "tst_windowfit.moc"
