@@ -12,6 +12,10 @@
 #include <map>
 #include <vector>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 struct Sample
@@ -142,6 +146,14 @@ int runAll(const QString &program)
 
 int main(int argc, char **argv)
 {
+#ifdef __GLIBC__
+    // The program's start-up policy, so that what a case keeps is what the
+    // program would: with glibc's default, freeing the first whole-log copy
+    // (a paste, a screen reader reading it all) raises the size from which
+    // blocks are mapped on their own, and every later copy then stays with
+    // the heap after it is freed.
+    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+#endif
     if (argc >= 5 && std::strcmp(argv[1], "append") == 0) {
         QApplication application(argc, argv);
         const Subject subject =

@@ -11,35 +11,19 @@ constexpr size_t mostKept = 48;
 
 } // namespace
 
-const LogLineShapes::Entry *LogLineShapes::find(const LogLayout &layout, qsizetype index) const
+const QTextLayout &LogLineShapes::line(const LogLayout &layout, qsizetype index)
 {
     const qsizetype start = layout.lineStart(index);
     const qsizetype end = layout.lineEnd(index);
     for (const Entry &entry : m_entries) {
         if (entry.index == index && entry.start == start && entry.end == end)
-            return &entry;
+            return *entry.shaped;
     }
-    return nullptr;
-}
-
-const QTextLayout *LogLineShapes::kept(const LogLayout &layout, qsizetype index) const
-{
-    const Entry *entry = find(layout, index);
-    return entry ? entry->shaped.get() : nullptr;
-}
-
-const QTextLayout &LogLineShapes::line(const LogLayout &layout, qsizetype index)
-{
-    if (const Entry *entry = find(layout, index))
-        return *entry->shaped;
-    const qsizetype start = layout.lineStart(index);
-    const qsizetype end = layout.lineEnd(index);
     std::erase_if(m_entries, [index](const Entry &entry) { return entry.index == index; });
     if (m_entries.size() >= mostKept)
         m_entries.erase(m_entries.begin());
 
-    auto shaped =
-        std::make_unique<QTextLayout>(layout.text().mid(start, end - start), layout.font());
+    auto shaped = std::make_unique<QTextLayout>(layout.mid(start, end - start), layout.font());
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     shaped->setTextOption(option);

@@ -16,15 +16,9 @@ class LogLineShapes
 public:
     // The line as one unwrapped QTextLayout line, positioned at (0, 0).
     const QTextLayout &line(const LogLayout &layout, qsizetype index);
-    // The line's shape if one is kept for its present extent, without
-    // shaping it; otherwise null.
-    const QTextLayout *kept(const LogLayout &layout, qsizetype index) const;
     void clear() { m_entries.clear(); }
 
 private:
-    struct Entry;
-    const Entry *find(const LogLayout &layout, qsizetype index) const;
-
     struct Entry
     {
         qsizetype index;

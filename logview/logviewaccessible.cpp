@@ -1,6 +1,5 @@
 #include "logviewaccessible.h"
 
-#include "logtext.h"
 #include "logview.h"
 
 #include <QTextCursor>
@@ -164,8 +163,8 @@ LogViewAccessible::Span LogViewAccessible::spanAt(qsizetype offset,
     case QAccessible::SentenceBoundary:
     case QAccessible::LineBoundary:
         return lineSpan(offset);
+    // A log has no line breaks: it is one paragraph.
     case QAccessible::ParagraphBoundary:
-        return paragraphSpan(offset);
     case QAccessible::NoBoundary:
         return {0, size};
     }
@@ -181,25 +180,26 @@ LogViewAccessible::spanInWindow(qsizetype offset, QAccessible::TextBoundaryType 
 {
     constexpr qsizetype reach = 256;
     constexpr qsizetype slack = 64;
-    const LogText &log = view()->logText();
+    const QByteArray &log = view()->latin1();
+    const auto isSpace = [&log](qsizetype i) { return QChar(uchar(log[i])).isSpace(); };
     const qsizetype size = log.size();
     qsizetype from = std::max<qsizetype>(0, offset - reach);
     for (qsizetype i = from; from > 0 && i < from + slack && i < offset; ++i) {
-        if (QChar(log.at(i)).isSpace()) {
+        if (isSpace(i)) {
             from = i + 1;
             break;
         }
     }
     qsizetype to = std::min(size, offset + reach);
     for (qsizetype i = to; to < size && i > to - slack && i > offset + 1; --i) {
-        if (QChar(log.at(i - 1)).isSpace()) {
+        if (isSpace(i - 1)) {
             to = i - 1;
             break;
         }
     }
 
     QTextDocument document;
-    document.setPlainText(log.mid(from, to - from));
+    document.setPlainText(view()->textBetween(from, to));
     QTextCursor cursor(&document);
     cursor.setPosition(int(offset - from));
     if (boundaryType == QAccessible::CharBoundary) {
@@ -219,17 +219,6 @@ LogViewAccessible::Span LogViewAccessible::lineSpan(qsizetype offset) const
     const qsizetype line = log->lineAt(offset);
     const qsizetype end = line + 1 < log->lineCount() ? log->lineStart(line + 1) : log->length();
     return {log->lineStart(line), end};
-}
-
-// A paragraph runs between line breaks; a log without any is one paragraph,
-// so the answer is the whole log, however it is found.
-LogViewAccessible::Span LogViewAccessible::paragraphSpan(qsizetype offset) const
-{
-    const LogText &log = view()->logText();
-    const qsizetype start = log.lastIndexOf(u'\n', offset - 1) + 1;
-    qsizetype end = log.indexOf(u'\n', offset);
-    end = end < 0 ? log.size() : end + 1;
-    return {start, end};
 }
 
 QString LogViewAccessible::answer(Span span, int *startOffset, int *endOffset) const

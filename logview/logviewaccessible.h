@@ -50,7 +50,6 @@ private:
     Span spanAt(qsizetype offset, QAccessible::TextBoundaryType boundaryType) const;
     Span spanInWindow(qsizetype offset, QAccessible::TextBoundaryType boundaryType) const;
     Span lineSpan(qsizetype offset) const;
-    Span paragraphSpan(qsizetype offset) const;
     QString answer(Span span, int *startOffset, int *endOffset) const;
 };
 

@@ -1,4 +1,3 @@
-#include "logview/linestarts.h"
 #include "logview/logview.h"
 
 #include <QAccessible>
@@ -17,6 +16,7 @@
 #include <QTextEdit>
 #include <QTextLayout>
 #include <QVBoxLayout>
+#include <stdexcept>
 
 using logview::LogView;
 
@@ -139,9 +139,9 @@ private Q_SLOTS:
     void everyBoundaryAnswers();
     void anyTextReadsBackExactly_data();
     void anyTextReadsBackExactly();
+    void refusesWhatALogCannotHold_data();
+    void refusesWhatALogCannotHold();
     void clipboardKeepsWhatWasCopied();
-    void lineStartsKeepEveryPosition_data();
-    void lineStartsKeepEveryPosition();
 };
 
 void LogViewTest::wrapsLikeTextLayout_data()
@@ -172,7 +172,7 @@ void LogViewTest::wrapsLikeTextLayout_data()
         << (QStringList() << QStringLiteral("1, ") << QString(200, u' ') << QStringLiteral("2, ")
                           << QString(20, u' ') << QStringLiteral("3, "));
     QTest::newRow("any text") << inPieces(
-        QString::fromUtf8("Größe: 12, 13, Straße\tTab, 14,\u00a015, "
+        QString::fromUtf8("Größe: 12, 13, Straße Tab, 14,\u00a015, "
                           "Donaudampfschifffahrtsgesellschaftskapitänsmütze, "
                           "16-17, (18), über 19 Äpfel; 20, 21, 22, 23, 24, 25, "
                           "Ein Satz mit Wörtern, der länger als eine Zeile "
@@ -209,9 +209,7 @@ void LogViewTest::wrapsLikeTextLayout()
 
 // Whichever way the text arrives, it wraps as one QTextLayout of the whole
 // paragraph would wrap it: in the fonts of the common desktops, at several
-// sizes and widths, for the kinds of text a line breaker treats apart. The
-// rows of log entries are wrapped from measured advances, the others by
-// QTextLayout a piece at a time.
+// sizes and widths, for the kinds of text a line breaker treats apart.
 void LogViewTest::appendedEqualsSetAtOnce_data()
 {
     QTest::addColumn<QFont>("font");
@@ -232,17 +230,9 @@ void LogViewTest::appendedEqualsSetAtOnce_data()
         {"slashes", QStringLiteral("5664, /78444, 12/34, /1/, 7//8, a/b, 90 /12, ").repeated(4)},
         {"no-break spaces",
          QString::fromUtf8("12,\u00a013,\u00a014, 15 \u00a0 16,\u00a0\u00a017, ").repeated(5)},
-        {"tabs", QStringLiteral("1,\t2, \t3,\t\t44444, 5\t, ").repeated(6)},
-        {"right-to-left", QString::fromUtf8("שלום 12, עולם 345, مرحبا 67, 8, ").repeated(4)},
-        {"CJK", QString::fromUtf8("日本語のテキスト12, 中文文本345, 한국어 6, ").repeated(4)},
-        {"emoji",
-         QString::fromUtf8("😀 1, 👍🏽2, 👨‍👩‍👧 34, 🇩🇪, ").repeated(5)},
         {"found by chance",
-         QString::fromUtf8(
-             ")😀% .3,5664, /78444\t3).$(日本$,5664,  /👨‍👩‍👧/78444.abc-abc--) "
-             "-\t👨‍👩‍👧33, ,👨‍👩‍👧\t,  %abc") +
-             QString::fromUtf8(")/78444👨‍👩‍👧שלום3/78444, )3שלום5664, $, \t/ "
-                               "/😀-👨‍👩‍👧")},
+         QStringLiteral(")% .3,5664, /784443).$($,5664,  //78444.abc-abc--) -33, ,,  %abc)/784443/"
+                        "78444, )35664, $, / /-")},
         {"mixed", logEntries.left(200) + QString::fromUtf8("Größe/1,5 \u00a0 9 ") +
                       logEntries.mid(200, 100)},
     };
@@ -376,39 +366,23 @@ void LogViewTest::appendRepaintsAllItChanges_data()
 {
     QTest::addColumn<QString>("before");
     QTest::addColumn<QStringList>("pieces");
-    // Whether some append may repaint less than its lines' whole width.
-    QTest::addColumn<bool>("narrower");
 
     // Entries that lengthen the last line and entries that begin a new one.
-    QTest::newRow("entries") << entries(1, 30).join(QString()) << entries(31, 40) << true;
-    QTest::newRow("into the empty log") << QString() << entries(1, 5) << true;
+    QTest::newRow("entries") << entries(1, 30).join(QString()) << entries(31, 40);
+    QTest::newRow("into the empty log") << QString() << entries(1, 5);
     // A word continued across appends may change or move what it showed.
     QTest::newRow("a word in pieces")
-        << QStringLiteral("1, 2") << inPieces(QStringLiteral("abcdefghij").repeated(12), 3)
-        << false;
+        << QStringLiteral("1, 2") << inPieces(QStringLiteral("abcdefghij").repeated(12), 3);
     QTest::newRow("a space, then a word in pieces")
         << entries(1, 3).join(QString())
         << (QStringList{QStringLiteral("ff"), QStringLiteral("i, "), QStringLiteral("AV"),
-                        QStringLiteral(" "), QStringLiteral("T")})
-        << true;
-    // Text written right to left is reordered by what follows it.
-    QTest::newRow("right to left")
-        << QStringLiteral("1, \u05E9\u05DC\u05D5\u05DD, ")
-        << (QStringList{QStringLiteral("2, "), QStringLiteral("\u05D0\u05D1, "),
-                        QStringLiteral("3, ")})
-        << false;
-    QTest::newRow("line breaks") << QStringLiteral("1, ")
-                                 << (QStringList{QStringLiteral("2, "), QStringLiteral("3,\n"),
-                                                 QStringLiteral("4, "), QStringLiteral("5, "),
-                                                 QStringLiteral("\n")})
-                                 << true;
+                        QStringLiteral(" "), QStringLiteral("T")});
 }
 
 void LogViewTest::appendRepaintsAllItChanges()
 {
     QFETCH(QString, before);
     QFETCH(QStringList, pieces);
-    QFETCH(bool, narrower);
 
     LogView view;
     // A view this high never scrolls here: a scroll repaints it all anyway.
@@ -418,7 +392,6 @@ void LogViewTest::appendRepaintsAllItChanges()
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     view.setText(before);
     QWidget *viewport = view.viewport();
-    bool someNarrower = false;
     for (const QString &piece : std::as_const(pieces)) {
         QCoreApplication::processEvents(); // painted, as a shown log is between appends
         const QImage shown = viewport->grab().toImage();
@@ -441,10 +414,8 @@ void LogViewTest::appendRepaintsAllItChanges()
                                          .arg(y)));
             }
         }
-        someNarrower = someNarrower || painted.area.boundingRect().left() > 0;
     }
     QCOMPARE(view.text(), before + pieces.join(QString()));
-    QCOMPARE(someNarrower, narrower);
 }
 
 void LogViewTest::screenShowsTheLog()
@@ -684,7 +655,7 @@ void LogViewTest::boundariesAsStockTextEdit_data()
     QTest::addColumn<int>("offset");
 
     const QString digits = entries(1, 12).join(QString());
-    const QString words = QString::fromUtf8("Größe 12, über 3,4 x 5, Straße—ok, 7, ");
+    const QString words = QString::fromUtf8("Größe 12, über 3,4 x 5, Straße-ok, 7, ");
     const struct
     {
         const char *name;
@@ -830,18 +801,16 @@ void LogViewTest::everyBoundaryAnswers()
     }
 }
 
-// However the log is stored, it reads back as it was given: the view, its
-// selection, the clipboard and assistive technology all get the same text.
+// The log reads back as it was given: the view, its selection, the clipboard
+// and assistive technology all get the same text.
 void LogViewTest::anyTextReadsBackExactly_data()
 {
     QTest::addColumn<QStringList>("pieces");
 
     const QStringList log = entries(1, 400);
     QTest::newRow("digits") << log;
-    QTest::newRow("latin-1") << (log + QStringList{QString::fromUtf8("Größe 1, über ÿ, ")});
-    QTest::newRow("wider than latin-1, first") << (QStringList{QString::fromUtf8("€ 5, ")} + log);
-    QTest::newRow("wider than latin-1, later")
-        << (log + QStringList{QString::fromUtf8("日本 7, 😀 8, שלום 9, ")} + entries(401, 50));
+    QTest::newRow("latin-1")
+        << (log + QStringList{QString::fromUtf8("Größe 1, über ÿ,\u00a0")} + entries(401, 50));
 }
 
 void LogViewTest::anyTextReadsBackExactly()
@@ -903,74 +872,36 @@ void LogViewTest::clipboardKeepsWhatWasCopied()
     QCOMPARE(clipboard->text(), QStringLiteral("1, "));
 }
 
-void LogViewTest::lineStartsKeepEveryPosition_data()
+// The program appends entries of digits, ", " and nothing else. What a log
+// cannot hold one byte a character, or would have to lay out apart, is
+// refused before it changes the log.
+void LogViewTest::refusesWhatALogCannotHold_data()
 {
-    QTest::addColumn<qint64>("longStep");
+    QTest::addColumn<QString>("text");
 
-    QTest::newRow("lines of a few characters") << qint64(0);
-    // Lines far longer than any log, as distances past 32 bits.
-    QTest::newRow("some lines past 4 GiB") << (qint64(1) << 32) + 7;
+    QTest::newRow("beyond latin-1") << QString::fromUtf8("€ 5, ");
+    QTest::newRow("right to left") << QString::fromUtf8("שלום 9, ");
+    QTest::newRow("emoji") << QString::fromUtf8("😀 8, ");
+    QTest::newRow("tab") << QStringLiteral("1,\t2, ");
+    QTest::newRow("line break") << QStringLiteral("3,\n");
+    QTest::newRow("latin-1 control character") << QStringLiteral("4,\u0085 ");
 }
 
-// The compact store answers as a plain array of the same starts would,
-// through appends and truncations across many blocks.
-void LogViewTest::lineStartsKeepEveryPosition()
+void LogViewTest::refusesWhatALogCannotHold()
 {
-    QFETCH(qint64, longStep);
+    QFETCH(QString, text);
 
-    QRandomGenerator random(20261213);
-    logview::LineStarts starts;
-    std::vector<qsizetype> expected;
-    const auto compare = [&] {
-        QCOMPARE(starts.size(), qsizetype(expected.size()));
-        for (size_t line = 0; line < expected.size(); ++line)
-            QCOMPARE(starts[qsizetype(line)], expected[line]);
-        const qsizetype end = expected.empty() ? 0 : expected.back() + 2;
-        for (qsizetype probe = -1; probe <= end;
-             probe += 1 + qsizetype(random.bounded(longStep > 0 ? 1 << 30 : 3))) {
-            const auto after = std::upper_bound(expected.begin(), expected.end(), probe);
-            QCOMPARE(starts.lastAtOrBefore(probe), qsizetype(after - expected.begin()) - 1);
-        }
-        // Each line's start, the character before it, and, in a line longer
-        // than 4 GiB, the last character of its first 4 GiB: 32 bits from a
-        // block's first start can reach no further.
-        for (qsizetype line = 0; line < qsizetype(expected.size()); ++line) {
-            const qsizetype start = expected[size_t(line)];
-            QCOMPARE(starts.lastAtOrBefore(start), line);
-            QCOMPARE(starts.lastAtOrBefore(start - 1), line - 1);
-            const qsizetype far = start + (qsizetype(1) << 32) - 1;
-            if (size_t(line + 1) < expected.size() && far < expected[size_t(line + 1)])
-                QCOMPARE(starts.lastAtOrBefore(far), line);
-        }
-    };
-
-    compare();
-    qsizetype next = 0;
-    for (int round = 0; round < 8; ++round) {
-        for (int line = 0; line < 700; ++line) {
-            starts.append(next);
-            expected.push_back(next);
-            const bool longLine = longStep > 0 && random.bounded(50) == 0;
-            next += longLine ? longStep : 1 + qsizetype(random.bounded(40));
-        }
-        compare();
-        if (QTest::currentTestFailed())
-            return;
-        // Wrapping again drops the last lines, once back to a block's start.
-        const qsizetype size = qsizetype(expected.size());
-        const qsizetype keep =
-            round == 3 ? 1024 : size / 2 + 1 + qsizetype(random.bounded(int(size / 2)));
-        QVERIFY(keep < size);
-        starts.truncate(keep);
-        expected.resize(size_t(keep));
-        next = expected.back() + 1 + qsizetype(random.bounded(40));
-        compare();
-        if (QTest::currentTestFailed())
-            return;
-    }
-    starts.clear();
-    expected.clear();
-    compare();
+    LogView view;
+    prepare(view);
+    const QString log = entries(1, 100).join(QString());
+    view.setText(log);
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, view.append(text));
+    QCOMPARE(view.text(), log);
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, view.setText(text));
+    QCOMPARE(view.text(), log);
+    view.append(QStringLiteral("101, "));
+    QCOMPARE(view.text(), log + QStringLiteral("101, "));
+    QCOMPARE(lineStarts(view), referenceLineStarts(view.text(), logFont(), textWidthOf(view)));
 }
 
 QTEST_MAIN(LogViewTest)
