@@ -131,7 +131,8 @@ int runAll(const QString &program)
     const Figures reading =
         runChild(program, {QStringLiteral("accessibility"), QStringLiteral("1000000")});
     if (reading.ok) {
-        std::printf("\naccessible text of a LogView of 1e6 entries, median of 101 queries:\n");
+        std::printf("\naccessible text of a LogView of 1e6 entries, median (slowest) of 101 "
+                    "queries, 3 and 1 of the range extents:\n");
         for (const QString &query : reading.queries)
             std::printf("  %s\n", qPrintable(query));
         std::printf("memory kept after Select All, Copy, a drag selection and reading the "

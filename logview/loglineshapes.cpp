@@ -2,6 +2,8 @@
 
 #include "loglayout.h"
 
+#include <QGlyphRun>
+
 namespace logview {
 
 namespace {
@@ -35,6 +37,33 @@ const QTextLayout &LogLineShapes::line(const LogLayout &layout, qsizetype index)
     shaped->endLayout();
     m_entries.push_back({index, start, end, std::move(shaped)});
     return *m_entries.back().shaped;
+}
+
+const std::vector<qreal> &LogLineShapes::positions(const LogLayout &layout, qsizetype index)
+{
+    const qsizetype start = layout.lineStart(index);
+    const qsizetype length = layout.lineEnd(index) - start;
+    if (start == m_positionsStart && qsizetype(m_positions.size()) == length + 1)
+        return m_positions;
+    const QTextLine shaped = line(layout, index).lineAt(0);
+    m_positions.resize(size_t(length) + 1);
+    // QTextLine::cursorToX walks the line from its start on every call.
+    // Where each character is one glyph (no ligature), the glyphs' places
+    // are the same figures, all at once.
+    const QList<QGlyphRun> runs = shaped.glyphRuns();
+    const QList<QPointF> glyphs = runs.size() == 1 ? runs.front().positions() : QList<QPointF>();
+    for (qsizetype i = 0; i < length; ++i)
+        m_positions[size_t(i)] = glyphs.size() == length ? glyphs[i].x() : shaped.cursorToX(int(i));
+    m_positions[size_t(length)] = shaped.cursorToX(int(length));
+    m_positionsStart = start;
+    return m_positions;
+}
+
+void LogLineShapes::clear()
+{
+    m_entries.clear();
+    m_positionsStart = -1;
+    m_positions.clear();
 }
 
 } // namespace logview

@@ -113,15 +113,23 @@ qsizetype LogView::lineAt(qsizetype position) const
     return wrapped().lineOf(position);
 }
 
+// Assistive technology asks for one offset after another over a range it
+// does not clamp to the log (Qt's bridge for Text.GetRangeExtents): an
+// offset past the end answers at once, and the offsets of one line share its
+// positions.
 QRect LogView::characterRect(qsizetype position) const
 {
+    if (position < 0 || position > length())
+        return QRect();
     const LogLayout &layout = wrapped();
-    position = std::clamp<qsizetype>(position, 0, layout.size());
-    const qsizetype line = layout.lineOf(position);
-    const QTextLine shaped = m_shapes.line(layout, line).lineAt(0);
-    const qsizetype column = position - layout.lineStart(line);
-    const qreal left = shaped.cursorToX(int(column));
-    const qreal right = column < shaped.textLength() ? shaped.cursorToX(int(column) + 1) : left + 1;
+    qsizetype line = m_lastAsked;
+    if (line >= layout.lineCount() || position < layout.lineStart(line) ||
+        (position >= layout.lineEnd(line) && line + 1 < layout.lineCount()))
+        line = m_lastAsked = layout.lineOf(position);
+    const std::vector<qreal> &x = m_shapes.positions(layout, line);
+    const size_t column = size_t(position - layout.lineStart(line));
+    const qreal left = x[column];
+    const qreal right = column + 1 < x.size() ? x[column + 1] : left + 1;
     const int top = lineTop(line) - verticalScrollBar()->value();
     return QRect(documentMargin + qFloor(left), top, std::max(1, qCeil(right - left)),
                  layout.lineHeight());

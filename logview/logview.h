@@ -74,7 +74,8 @@ public:
     // The line that holds `position`; the end of the log is on the last one.
     qsizetype lineAt(qsizetype position) const;
 
-    // Geometry in viewport coordinates.
+    // Geometry in viewport coordinates; a position outside the log has an
+    // empty rectangle.
     QRect characterRect(qsizetype position) const;
     qsizetype positionAt(const QPoint &point) const;
     void ensureVisible(qsizetype position);
@@ -121,6 +122,8 @@ private:
     // Wrapping is done on demand, also from const queries.
     mutable LogLayout m_layout;
     mutable LogLineShapes m_shapes;
+    // The line of the last character rectangle asked for.
+    mutable qsizetype m_lastAsked = 0;
     QColor m_textColour = Qt::black;
     QColor m_backgroundColour = Qt::white;
     qsizetype m_anchor = 0;

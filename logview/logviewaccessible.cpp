@@ -238,7 +238,28 @@ int LogViewAccessible::characterCount() const
 QRect LogViewAccessible::characterRect(int offset) const
 {
     const QRect local = view()->characterRect(offset);
-    return QRect(view()->viewport()->mapToGlobal(local.topLeft()), local.size());
+    if (local.isNull()) // beyond the log
+        return local;
+    return local.translated(viewportOnScreen());
+}
+
+// QWidget::mapToGlobal builds a transform through every parent, and Qt's
+// bridge asks for the rectangle of every character of a range, millions for
+// a long log. Where the viewport is on screen follows from where it lies in
+// its window and where the window is; it is asked again only when either
+// has moved.
+QPoint LogViewAccessible::viewportOnScreen() const
+{
+    const QWidget *viewport = view()->viewport();
+    const QWidget *window = viewport->window();
+    const QPoint inWindow = viewport->mapTo(window, QPoint());
+    const QPoint windowAt = window->geometry().topLeft();
+    if (!m_onScreen || inWindow != m_inWindow || windowAt != m_windowAt) {
+        m_inWindow = inWindow;
+        m_windowAt = windowAt;
+        m_onScreen = viewport->mapToGlobal(QPoint());
+    }
+    return *m_onScreen;
 }
 
 int LogViewAccessible::offsetAtPoint(const QPoint &point) const

@@ -16,6 +16,7 @@
 #include <QTextEdit>
 #include <QTextLayout>
 #include <QVBoxLayout>
+#include <limits>
 #include <stdexcept>
 
 using logview::LogView;
@@ -142,6 +143,9 @@ private Q_SLOTS:
     void refusesWhatALogCannotHold_data();
     void refusesWhatALogCannotHold();
     void clipboardKeepsWhatWasCopied();
+    void characterRectsAreTheShapedLines_data();
+    void characterRectsAreTheShapedLines();
+    void beyondTheLogIsEmpty();
 };
 
 void LogViewTest::wrapsLikeTextLayout_data()
@@ -902,6 +906,105 @@ void LogViewTest::refusesWhatALogCannotHold()
     view.append(QStringLiteral("101, "));
     QCOMPARE(view.text(), log + QStringLiteral("101, "));
     QCOMPARE(lineStarts(view), referenceLineStarts(view.text(), logFont(), textWidthOf(view)));
+}
+
+void LogViewTest::characterRectsAreTheShapedLines_data()
+{
+    QTest::addColumn<QString>("log");
+    QTest::addColumn<bool>("shaped");
+
+    const struct
+    {
+        const char *name;
+        QString log;
+    } logs[] = {
+        {"log entries", entries(1, 300).join(QString())},
+        // Ligatures make fewer glyphs than characters; kerning moves them.
+        {"ligatures and kerning",
+         QString::fromUtf8("Schifffahrt flößt Waffeln, AVATAR ÿ 12, ").repeated(12)},
+    };
+    for (const auto &log : logs) {
+        QTest::addRow("%s, shaped", log.name) << log.log << true;
+        // As the program's window gives its logs.
+        QTest::addRow("%s, not shaped", log.name) << log.log << false;
+    }
+}
+
+// Every offset in order, as Qt's accessibility bridge asks for a range's
+// extents: each rectangle is where the line, shaped alone as the view paints
+// it, puts the character, on screen as in the view.
+void LogViewTest::characterRectsAreTheShapedLines()
+{
+    QFETCH(QString, log);
+    QFETCH(bool, shaped);
+    QFont font = logFont();
+    if (!shaped)
+        font.setStyleStrategy(QFont::PreferNoShaping);
+
+    LogView view;
+    view.setFont(font);
+    view.resize(600, 136);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.setText(log);
+    QScrollBar *bar = view.verticalScrollBar();
+    bar->setValue(bar->maximum() / 2); // lines above the view as well as in it
+    QAccessibleTextInterface *text = textInterfaceOf(&view);
+    QVERIFY(text);
+    QVERIFY(view.lineCount() > 3);
+    const int margin = int(QTextDocument().documentMargin());
+    const int lineHeight = bar->singleStep();
+    QTextOption unwrapped;
+    unwrapped.setWrapMode(QTextOption::NoWrap);
+
+    for (qsizetype line = 0; line < view.lineCount(); ++line) {
+        const bool last = line + 1 == view.lineCount();
+        const qsizetype start = view.lineStart(line);
+        const qsizetype end = last ? log.size() : view.lineStart(line + 1);
+        QTextLayout alone(log.mid(start, end - start), font);
+        alone.setTextOption(unwrapped);
+        alone.beginLayout();
+        const QTextLine reference = alone.createLine();
+        alone.endLayout();
+        // The end of the log is a place too: where the next entry goes.
+        for (qsizetype position = start; position < end + (last ? 1 : 0); ++position) {
+            const int column = int(position - start);
+            const qreal left = reference.cursorToX(column);
+            const qreal right = position < end ? reference.cursorToX(column + 1) : left + 1;
+            const QRect expected(margin + qFloor(left), margin + int(line) * lineHeight - bar->value(),
+                                 std::max(1, qCeil(right - left)), lineHeight);
+            QCOMPARE(view.characterRect(position), expected);
+            QCOMPARE(text->characterRect(int(position)),
+                     QRect(view.viewport()->mapToGlobal(expected.topLeft()), expected.size()));
+        }
+    }
+}
+
+// Qt's bridge asks for every offset of a range without clamping it to the
+// log: past the end each answer is empty, so the range covers the log alone.
+void LogViewTest::beyondTheLogIsEmpty()
+{
+    LogView view;
+    prepare(view);
+    const QString log = entries(1, 50).join(QString());
+    view.setText(log);
+    QAccessibleTextInterface *text = textInterfaceOf(&view);
+    QVERIFY(text);
+    const int size = int(log.size());
+    for (const int offset : {size + 1, size + 1000, std::numeric_limits<int>::max()}) {
+        QVERIFY2(view.characterRect(offset).isEmpty(), QByteArray::number(offset));
+        QVERIFY2(text->characterRect(offset).isEmpty(), QByteArray::number(offset));
+    }
+    QVERIFY(!view.characterRect(size).isEmpty());
+
+    QRect withBeyond;
+    QRect logOnly;
+    for (int offset = 0; offset <= size + 500; ++offset) {
+        withBeyond |= text->characterRect(offset);
+        if (offset <= size)
+            logOnly |= text->characterRect(offset);
+    }
+    QCOMPARE(withBeyond, logOnly);
 }
 
 QTEST_MAIN(LogViewTest)
