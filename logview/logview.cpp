@@ -13,6 +13,9 @@ namespace {
 
 // QTextDocument's default margin, so the text sits where a stock one puts it.
 constexpr int documentMargin = 4;
+// Wide enough to be seen at a glance (a keyboard user's only sign of where
+// the focus is), narrow enough to stay on the frame.
+constexpr int focusFrameWidth = 2;
 
 } // namespace
 
@@ -167,7 +170,27 @@ bool LogView::event(QEvent *event)
             return true;
         }
     }
-    return QAbstractScrollArea::event(event);
+    const bool handled = QAbstractScrollArea::event(event);
+    // QAbstractScrollArea draws the frame here, not in a virtual function.
+    if (event->type() == QEvent::Paint && hasFocus())
+        drawFocusFrame();
+    return handled;
+}
+
+// The style's frame of a text area shows no focus (Fusion's does not), and
+// the focus starts in the upper log: without a frame of its own a keyboard
+// user cannot tell where the keys go. It lies on the frame, which the
+// viewport and scroll bar leave free, so the text looks the same.
+void LogView::drawFocusFrame()
+{
+    QPainter painter(this);
+    const int width = std::min(focusFrameWidth, frameWidth());
+    QPen pen(palette().color(QPalette::Active, QPalette::Highlight), width);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    const qreal inset = width / 2.0;
+    painter.drawRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset));
 }
 
 void LogView::changeEvent(QEvent *event)
@@ -231,7 +254,7 @@ void LogView::paintEvent(QPaintEvent *event)
 
 void LogView::focusInEvent(QFocusEvent *event)
 {
-    QAbstractScrollArea::focusInEvent(event);
+    QAbstractScrollArea::focusInEvent(event); // repaints the frame, with the focus frame
     m_showSelection = true;
     viewport()->update();
 }

@@ -112,6 +112,8 @@ private:
     void updateScrollRange(bool followEnd);
     bool isAtEnd() const;
     int lineTop(qsizetype line) const;
+    void drawFocusFrame();
+    void openContextMenuFromKeyboard();
     void changeSelection(qsizetype anchor, qsizetype position);
     void selectWordAt(qsizetype position);
     void offerSelectionToSystem();

@@ -87,11 +87,28 @@ void LogView::keyPressEvent(QKeyEvent *event)
     case Qt::Key_End:
         bar->triggerAction(QAbstractSlider::SliderToMaximum);
         break;
+    case Qt::Key_F10:
+        // Shift+F10 is the context menu key of keyboards without a Menu
+        // key, on every desktop; Qt maps only the Menu key itself.
+        if (event->modifiers() != Qt::ShiftModifier) {
+            QAbstractScrollArea::keyPressEvent(event);
+            return;
+        }
+        openContextMenuFromKeyboard();
+        break;
     default:
         QAbstractScrollArea::keyPressEvent(event);
         return;
     }
     event->accept();
+}
+
+// Where Qt opens a widget's context menu for the Menu key.
+void LogView::openContextMenuFromKeyboard()
+{
+    const QPoint at = inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, mapToGlobal(at));
+    QCoreApplication::sendEvent(this, &menu);
 }
 
 void LogView::mousePressEvent(QMouseEvent *event)

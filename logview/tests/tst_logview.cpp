@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QFontDatabase>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPaintEvent>
 #include <QRandomGenerator>
 #include <QScreen>
@@ -146,6 +147,8 @@ private Q_SLOTS:
     void characterRectsAreTheShapedLines_data();
     void characterRectsAreTheShapedLines();
     void beyondTheLogIsEmpty();
+    void focusShowsAFrame();
+    void shiftF10OpensTheContextMenu();
 };
 
 void LogViewTest::wrapsLikeTextLayout_data()
@@ -1005,6 +1008,70 @@ void LogViewTest::beyondTheLogIsEmpty()
             logOnly |= text->characterRect(offset);
     }
     QCOMPARE(withBeyond, logOnly);
+}
+
+// The focus starts in the window's upper log; its frame shows it.
+void LogViewTest::focusShowsAFrame()
+{
+    QWidget window;
+    auto *view = new LogView(&window);
+    auto *other = new QLineEdit(&window);
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(view);
+    layout->addWidget(other);
+    view->setText(entries(1, 100).join(QString()));
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    const QRgb ring = view->palette().color(QPalette::Active, QPalette::Highlight).rgb();
+    // Pixels of that colour on the frame, outside the text and scroll bar.
+    const auto ringPixels = [&] {
+        const QImage image = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect inside = view->contentsRect();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                count += !inside.contains(x, y) && image.pixel(x, y) == ring;
+        }
+        return count;
+    };
+    const int allAround = 2 * (view->width() + view->height()) - 4;
+
+    other->setFocus();
+    QTRY_VERIFY(other->hasFocus());
+    QCOMPARE(ringPixels(), 0);
+    view->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(view->hasFocus());
+    QVERIFY2(ringPixels() >= allAround, QByteArray::number(ringPixels()));
+    other->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(!view->hasFocus());
+    QCOMPARE(ringPixels(), 0);
+}
+
+void LogViewTest::shiftF10OpensTheContextMenu()
+{
+    LogView view;
+    prepare(view);
+    view.setText(entries(1, 100).join(QString()));
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    view.setFocus();
+    view.setSelection(0, 3);
+
+    QTest::keyClick(&view, Qt::Key_F10);
+    QVERIFY(!QApplication::activePopupWidget());
+    QTest::keyClick(&view, Qt::Key_F10, Qt::ShiftModifier);
+    QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QStringList items;
+    for (const QAction *item : menu->actions())
+        items.append(item->text());
+    QCOMPARE(items, (QStringList{QStringLiteral("Kopieren"), QString::fromUtf8("Alles auswählen")}));
+    QVERIFY(menu->actions().constFirst()->isEnabled());
+    menu->close();
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    // The selection stays shown while the menu had the focus.
+    QCOMPARE(view.selectedText(), QStringLiteral("1, "));
 }
 
 QTEST_MAIN(LogViewTest)
