@@ -284,9 +284,12 @@ QString LogViewAccessible::attributes(int offset, int *startOffset, int *endOffs
     return QString();
 }
 
+// Only LogViews get this interface (see createLogViewAccessible); widget()
+// would ask the meta-object again on every call, and the bridge makes
+// millions.
 LogView *LogViewAccessible::view() const
 {
-    return static_cast<LogView *>(widget());
+    return static_cast<LogView *>(object());
 }
 
 void registerLogViewAccessibility()
