@@ -247,12 +247,15 @@ QRect LogViewAccessible::characterRect(int offset) const
 // bridge asks for the rectangle of every character of a range, millions for
 // a long log. Where the viewport is on screen follows from where it lies in
 // its window and where the window is; it is asked again only when either
-// has moved.
+// has moved. The sum of the parents' positions tells that at a fraction of
+// what QWidget::mapTo costs with its floating-point steps.
 QPoint LogViewAccessible::viewportOnScreen() const
 {
     const QWidget *viewport = view()->viewport();
-    const QWidget *window = viewport->window();
-    const QPoint inWindow = viewport->mapTo(window, QPoint());
+    QPoint inWindow;
+    const QWidget *window = viewport;
+    for (; !window->isWindow() && window->parentWidget(); window = window->parentWidget())
+        inWindow += window->pos();
     const QPoint windowAt = window->geometry().topLeft();
     if (!m_onScreen || inWindow != m_inWindow || windowAt != m_windowAt) {
         m_inWindow = inWindow;

@@ -147,6 +147,7 @@ private Q_SLOTS:
     void characterRectsAreTheShapedLines_data();
     void characterRectsAreTheShapedLines();
     void beyondTheLogIsEmpty();
+    void characterRectFollowsTheView();
     void focusShowsAFrame();
     void shiftF10OpensTheContextMenu();
 };
@@ -1008,6 +1009,41 @@ void LogViewTest::beyondTheLogIsEmpty()
             logOnly |= text->characterRect(offset);
     }
     QCOMPARE(withBeyond, logOnly);
+}
+
+// On screen wherever the view is, also after it or its window moved between
+// two questions about the same line.
+void LogViewTest::characterRectFollowsTheView()
+{
+    QWidget window;
+    auto *inner = new QWidget(&window);
+    auto *view = new LogView(inner);
+    view->setFont(logFont());
+    inner->setGeometry(10, 20, 620, 200);
+    view->setGeometry(5, 7, 600, 136);
+    window.resize(700, 300);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    view->setText(entries(1, 50).join(QString()));
+    QAccessibleTextInterface *text = textInterfaceOf(view);
+    QVERIFY(text);
+    const auto onScreen = [view] {
+        const QRect local = view->characterRect(3);
+        return QRect(view->viewport()->mapToGlobal(local.topLeft()), local.size());
+    };
+    QRect before = text->characterRect(3);
+    QCOMPARE(before, onScreen());
+    view->move(30, 9);
+    QCOMPARE(text->characterRect(3), before.translated(25, 2));
+    QCOMPARE(text->characterRect(3), onScreen());
+    before = text->characterRect(3);
+    inner->move(40, 25);
+    QCOMPARE(text->characterRect(3), before.translated(30, 5));
+    QCOMPARE(text->characterRect(3), onScreen());
+    before = text->characterRect(3);
+    window.move(window.pos() + QPoint(17, 11));
+    QTRY_COMPARE(text->characterRect(3), before.translated(17, 11));
+    QCOMPARE(text->characterRect(3), onScreen());
 }
 
 // The focus starts in the window's upper log; its frame shows it.
