@@ -12,6 +12,10 @@
 #include <map>
 #include <vector>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 struct Sample
@@ -127,7 +131,8 @@ int runAll(const QString &program)
     const Figures reading =
         runChild(program, {QStringLiteral("accessibility"), QStringLiteral("1000000")});
     if (reading.ok) {
-        std::printf("\naccessible text of a LogView of 1e6 entries, median of 101 queries:\n");
+        std::printf("\naccessible text of a LogView of 1e6 entries, median (slowest) of 101 "
+                    "queries, 3 and 1 of the range extents:\n");
         for (const QString &query : reading.queries)
             std::printf("  %s\n", qPrintable(query));
         std::printf("memory kept after Select All, Copy, a drag selection and reading the "
@@ -142,6 +147,14 @@ int runAll(const QString &program)
 
 int main(int argc, char **argv)
 {
+#ifdef __GLIBC__
+    // The program's start-up policy, so that what a case keeps is what the
+    // program would: with glibc's default, freeing the first whole-log copy
+    // (a paste, a screen reader reading it all) raises the size from which
+    // blocks are mapped on their own, and every later copy then stays with
+    // the heap after it is freed.
+    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+#endif
     if (argc >= 5 && std::strcmp(argv[1], "append") == 0) {
         QApplication application(argc, argv);
         const Subject subject =

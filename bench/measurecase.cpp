@@ -15,16 +15,19 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
 namespace {
 
+// The font the program's window gives its logs, unshaped as there.
 QFont logFont()
 {
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     font.setPointSize(12);
     font.setBold(true);
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 
@@ -144,18 +147,22 @@ int measureLayout(int entries)
 
 namespace {
 
-// Runs `query` `repeats` times and prints its median and slowest time.
+// Runs `query` `repeats` times and prints its median and slowest time, and
+// its median CPU time.
 void timeQuery(const char *name, int repeats, const std::function<void()> &query)
 {
     std::vector<qint64> times;
+    std::vector<qint64> cpuTimes;
     QElapsedTimer timer;
     for (int i = 0; i < repeats; ++i) {
+        const qint64 cpuStart = cpuNanoseconds();
         timer.start();
         query();
         times.push_back(timer.nsecsElapsed());
+        cpuTimes.push_back(cpuNanoseconds() - cpuStart);
     }
-    std::printf("query %s median_ms=%.4f max_ms=%.4f\n", name, median(times),
-                milliseconds(*std::max_element(times.begin(), times.end())));
+    std::printf("query %s median_ms=%.4f max_ms=%.4f median_cpu_ms=%.4f\n", name, median(times),
+                milliseconds(*std::max_element(times.begin(), times.end())), median(cpuTimes));
 }
 
 void sendMouse(QWidget *target, QEvent::Type type, const QPoint &at, Qt::MouseButtons buttons)
@@ -207,6 +214,19 @@ int measureAccessibility(int entries)
     }
     timeQuery("character_extents_middle", repeats, [&] { text->characterRect(middle); });
     timeQuery("character_extents_end", repeats, [&] { text->characterRect(size - 1); });
+    // Text.GetRangeExtents as Qt's accessibility bridge answers it (Qt 6.4's
+    // AtSpiAdaptor::getRangeExtents): one characterRect for every offset from
+    // start to end, both included, not clamped to the text; an end of -1 is
+    // the text's end.
+    const auto rangeExtents = [&](int start, qint64 end) {
+        QRect rect = text->characterRect(start);
+        for (qint64 offset = start + 1; offset <= end; ++offset)
+            rect |= text->characterRect(int(offset));
+        return rect;
+    };
+    timeQuery("range_extents_whole_log", 3, [&] { rangeExtents(0, size); });
+    timeQuery("range_extents_to_int_max", 1,
+              [&] { rangeExtents(0, std::numeric_limits<int>::max()); });
 
     // Memory kept: settle first, so that what the first paint and the
     // queries above allocated for good is in the baseline.

@@ -15,7 +15,8 @@ int measureAppend(Subject subject, int entries, int samples);
 
 // Times the accessible text queries on a shown log of `entries` entries:
 // the character, word, sentence and line at an offset in the middle and at
-// the end, and a character's extents; then reads the log the ways a user
+// the end, a character's extents, and the extents of the whole log and of
+// the range up to INT_MAX as Qt's accessibility bridge finds them; then reads the log the ways a user
 // and assistive technology do (Select All, Copy and a paste of it, a drag
 // selection, the whole accessible text) and appends again. Prints one line
 // per query "query NAME median_ms=… max_ms=…", then

@@ -2,6 +2,8 @@
 
 #include "loglayout.h"
 
+#include <QGlyphRun>
+
 namespace logview {
 
 namespace {
@@ -11,35 +13,19 @@ constexpr size_t mostKept = 48;
 
 } // namespace
 
-const LogLineShapes::Entry *LogLineShapes::find(const LogLayout &layout, qsizetype index) const
+const QTextLayout &LogLineShapes::line(const LogLayout &layout, qsizetype index)
 {
     const qsizetype start = layout.lineStart(index);
     const qsizetype end = layout.lineEnd(index);
     for (const Entry &entry : m_entries) {
         if (entry.index == index && entry.start == start && entry.end == end)
-            return &entry;
+            return *entry.shaped;
     }
-    return nullptr;
-}
-
-const QTextLayout *LogLineShapes::kept(const LogLayout &layout, qsizetype index) const
-{
-    const Entry *entry = find(layout, index);
-    return entry ? entry->shaped.get() : nullptr;
-}
-
-const QTextLayout &LogLineShapes::line(const LogLayout &layout, qsizetype index)
-{
-    if (const Entry *entry = find(layout, index))
-        return *entry->shaped;
-    const qsizetype start = layout.lineStart(index);
-    const qsizetype end = layout.lineEnd(index);
     std::erase_if(m_entries, [index](const Entry &entry) { return entry.index == index; });
     if (m_entries.size() >= mostKept)
         m_entries.erase(m_entries.begin());
 
-    auto shaped =
-        std::make_unique<QTextLayout>(layout.text().mid(start, end - start), layout.font());
+    auto shaped = std::make_unique<QTextLayout>(layout.mid(start, end - start), layout.font());
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     shaped->setTextOption(option);
@@ -51,6 +37,33 @@ const QTextLayout &LogLineShapes::line(const LogLayout &layout, qsizetype index)
     shaped->endLayout();
     m_entries.push_back({index, start, end, std::move(shaped)});
     return *m_entries.back().shaped;
+}
+
+const std::vector<qreal> &LogLineShapes::positions(const LogLayout &layout, qsizetype index)
+{
+    const qsizetype start = layout.lineStart(index);
+    const qsizetype length = layout.lineEnd(index) - start;
+    if (start == m_positionsStart && qsizetype(m_positions.size()) == length + 1)
+        return m_positions;
+    const QTextLine shaped = line(layout, index).lineAt(0);
+    m_positions.resize(size_t(length) + 1);
+    // QTextLine::cursorToX walks the line from its start on every call.
+    // Where each character is one glyph (no ligature), the glyphs' places
+    // are the same figures, all at once.
+    const QList<QGlyphRun> runs = shaped.glyphRuns();
+    const QList<QPointF> glyphs = runs.size() == 1 ? runs.front().positions() : QList<QPointF>();
+    for (qsizetype i = 0; i < length; ++i)
+        m_positions[size_t(i)] = glyphs.size() == length ? glyphs[i].x() : shaped.cursorToX(int(i));
+    m_positions[size_t(length)] = shaped.cursorToX(int(length));
+    m_positionsStart = start;
+    return m_positions;
+}
+
+void LogLineShapes::clear()
+{
+    m_entries.clear();
+    m_positionsStart = -1;
+    m_positions.clear();
 }
 
 } // namespace logview

@@ -16,15 +16,12 @@ class LogLineShapes
 public:
     // The line as one unwrapped QTextLayout line, positioned at (0, 0).
     const QTextLayout &line(const LogLayout &layout, qsizetype index);
-    // The line's shape if one is kept for its present extent, without
-    // shaping it; otherwise null.
-    const QTextLayout *kept(const LogLayout &layout, qsizetype index) const;
-    void clear() { m_entries.clear(); }
+    // The x of every cursor position of the line, from its start to its
+    // end, as its shape places them.
+    const std::vector<qreal> &positions(const LogLayout &layout, qsizetype index);
+    void clear();
 
 private:
-    struct Entry;
-    const Entry *find(const LogLayout &layout, qsizetype index) const;
-
     struct Entry
     {
         qsizetype index;
@@ -34,6 +31,10 @@ private:
     };
 
     std::vector<Entry> m_entries;
+    // The positions of the line asked for last: assistive technology asks
+    // for the extents of one character after another.
+    qsizetype m_positionsStart = -1;
+    std::vector<qreal> m_positions;
 };
 
 } // namespace logview

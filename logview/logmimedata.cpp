@@ -1,7 +1,5 @@
 #include "logmimedata.h"
 
-#include "logtext.h"
-
 namespace logview {
 
 namespace {
@@ -13,7 +11,7 @@ QString plainText()
 
 } // namespace
 
-LogMimeData::LogMimeData(const LogText &source, qsizetype start, qsizetype end)
+LogMimeData::LogMimeData(const QByteArray &source, qsizetype start, qsizetype end)
     : m_source(&source)
     , m_start(start)
     , m_end(end)
@@ -48,7 +46,8 @@ QVariant LogMimeData::retrieveData(const QString &mimeType, QMetaType type) cons
 
 QString LogMimeData::stretch() const
 {
-    return m_source ? m_source->mid(m_start, m_end - m_start) : m_copy;
+    return m_source ? QString::fromLatin1(m_source->constData() + m_start, m_end - m_start)
+                    : m_copy;
 }
 
 } // namespace logview

@@ -1,11 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QMimeData>
 #include <QString>
 
 namespace logview {
-
-class LogText;
 
 // What a log view puts on the clipboard: a stretch of its log, turned into
 // text only when someone pastes it. A copied log of a million entries is then
@@ -18,7 +17,8 @@ class LogMimeData : public QMimeData
     Q_OBJECT
 
 public:
-    LogMimeData(const LogText &source, qsizetype start, qsizetype end);
+    // `source`: a log's Latin-1 text.
+    LogMimeData(const QByteArray &source, qsizetype start, qsizetype end);
 
     void keepOwnCopy();
 
@@ -31,7 +31,7 @@ protected:
 private:
     QString stretch() const;
 
-    const LogText *m_source;
+    const QByteArray *m_source;
     qsizetype m_start;
     qsizetype m_end;
     QString m_copy;

@@ -20,16 +20,16 @@ class LogMimeData;
 //
 // A stock text area lays the whole paragraph out again on every change, which
 // takes seconds once the log holds a million entries. This view wraps only
-// the last line again on an append and paints only the lines in sight, so an
+// the last lines again on an append and paints only the lines in sight, so an
 // append costs the same however long the log is.
 //
 // It follows new entries while scrolled to the end and otherwise stays where
-// the user put it.
+// the user put it. The log is printable Latin-1 text (see LogLayout).
 //
-// A log of digits, commas and spaces is kept one byte per character. Copy and
-// the selection offer a stretch of the log that becomes text only when it is
-// pasted, and assistive technology gets its answers from the text around the
-// offset it asks about, so reading a long log leaves no copy of it behind.
+// Copy and the selection offer a stretch of the log that becomes text only
+// when it is pasted, and assistive technology gets its answers from the text
+// around the offset it asks about, so reading a long log leaves no copy of it
+// behind.
 class LogView : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -40,13 +40,14 @@ public:
     ~LogView() override;
 
     // The whole log, as a copy made for the caller.
-    QString text() const { return m_layout.text().toString(); }
+    QString text() const { return m_layout.mid(0, length()); }
     // The part of the log from `start` up to `end`, clipped to the log.
     QString textBetween(qsizetype start, qsizetype end) const;
-    qsizetype length() const { return m_layout.text().size(); }
-    // The log as stored, for reading a character or a few without a copy.
-    const LogText &logText() const { return m_layout.text(); }
-    // Replaces the log; an empty text clears it.
+    qsizetype length() const { return m_layout.size(); }
+    // The log as stored, one Latin-1 byte a character.
+    const QByteArray &latin1() const { return m_layout.text(); }
+    // Replaces the log; an empty text clears it. Both refuse what a log
+    // cannot hold, as LogLayout does, and leave the log as it was.
     void setText(const QString &text);
     void append(QStringView entry);
 
@@ -73,7 +74,8 @@ public:
     // The line that holds `position`; the end of the log is on the last one.
     qsizetype lineAt(qsizetype position) const;
 
-    // Geometry in viewport coordinates.
+    // Geometry in viewport coordinates; a position outside the log has an
+    // empty rectangle.
     QRect characterRect(qsizetype position) const;
     qsizetype positionAt(const QPoint &point) const;
     void ensureVisible(qsizetype position);
@@ -110,16 +112,20 @@ private:
     void updateScrollRange(bool followEnd);
     bool isAtEnd() const;
     int lineTop(qsizetype line) const;
-    // From which x an append can change what the line shows (0: anywhere).
-    int unchangedLeftOnAppend(qsizetype line) const;
+    void drawFocusFrame();
+    void openContextMenuFromKeyboard();
     void changeSelection(qsizetype anchor, qsizetype position);
     void selectWordAt(qsizetype position);
     void offerSelectionToSystem();
     LogMimeData *offerSelection();
+    // Before the log is replaced or goes away.
+    void letOfferedKeepCopies();
 
     // Wrapping is done on demand, also from const queries.
     mutable LogLayout m_layout;
     mutable LogLineShapes m_shapes;
+    // The line of the last character rectangle asked for.
+    mutable qsizetype m_lastAsked = 0;
     QColor m_textColour = Qt::black;
     QColor m_backgroundColour = Qt::white;
     qsizetype m_anchor = 0;

@@ -1,6 +1,5 @@
 #include "logviewaccessible.h"
 
-#include "logtext.h"
 #include "logview.h"
 
 #include <QTextCursor>
@@ -164,8 +163,8 @@ LogViewAccessible::Span LogViewAccessible::spanAt(qsizetype offset,
     case QAccessible::SentenceBoundary:
     case QAccessible::LineBoundary:
         return lineSpan(offset);
+    // A log has no line breaks: it is one paragraph.
     case QAccessible::ParagraphBoundary:
-        return paragraphSpan(offset);
     case QAccessible::NoBoundary:
         return {0, size};
     }
@@ -181,25 +180,26 @@ LogViewAccessible::spanInWindow(qsizetype offset, QAccessible::TextBoundaryType 
 {
     constexpr qsizetype reach = 256;
     constexpr qsizetype slack = 64;
-    const LogText &log = view()->logText();
+    const QByteArray &log = view()->latin1();
+    const auto isSpace = [&log](qsizetype i) { return QChar(uchar(log[i])).isSpace(); };
     const qsizetype size = log.size();
     qsizetype from = std::max<qsizetype>(0, offset - reach);
     for (qsizetype i = from; from > 0 && i < from + slack && i < offset; ++i) {
-        if (QChar(log.at(i)).isSpace()) {
+        if (isSpace(i)) {
             from = i + 1;
             break;
         }
     }
     qsizetype to = std::min(size, offset + reach);
     for (qsizetype i = to; to < size && i > to - slack && i > offset + 1; --i) {
-        if (QChar(log.at(i - 1)).isSpace()) {
+        if (isSpace(i - 1)) {
             to = i - 1;
             break;
         }
     }
 
     QTextDocument document;
-    document.setPlainText(log.mid(from, to - from));
+    document.setPlainText(view()->textBetween(from, to));
     QTextCursor cursor(&document);
     cursor.setPosition(int(offset - from));
     if (boundaryType == QAccessible::CharBoundary) {
@@ -221,17 +221,6 @@ LogViewAccessible::Span LogViewAccessible::lineSpan(qsizetype offset) const
     return {log->lineStart(line), end};
 }
 
-// A paragraph runs between line breaks; a log without any is one paragraph,
-// so the answer is the whole log, however it is found.
-LogViewAccessible::Span LogViewAccessible::paragraphSpan(qsizetype offset) const
-{
-    const LogText &log = view()->logText();
-    const qsizetype start = log.lastIndexOf(u'\n', offset - 1) + 1;
-    qsizetype end = log.indexOf(u'\n', offset);
-    end = end < 0 ? log.size() : end + 1;
-    return {start, end};
-}
-
 QString LogViewAccessible::answer(Span span, int *startOffset, int *endOffset) const
 {
     *startOffset = int(span.start);
@@ -249,7 +238,31 @@ int LogViewAccessible::characterCount() const
 QRect LogViewAccessible::characterRect(int offset) const
 {
     const QRect local = view()->characterRect(offset);
-    return QRect(view()->viewport()->mapToGlobal(local.topLeft()), local.size());
+    if (local.isNull()) // beyond the log
+        return local;
+    return local.translated(viewportOnScreen());
+}
+
+// QWidget::mapToGlobal builds a transform through every parent, and Qt's
+// bridge asks for the rectangle of every character of a range, millions for
+// a long log. Where the viewport is on screen follows from where it lies in
+// its window and where the window is; it is asked again only when either
+// has moved. The sum of the parents' positions tells that at a fraction of
+// what QWidget::mapTo costs with its floating-point steps.
+QPoint LogViewAccessible::viewportOnScreen() const
+{
+    const QWidget *viewport = view()->viewport();
+    QPoint inWindow;
+    const QWidget *window = viewport;
+    for (; !window->isWindow() && window->parentWidget(); window = window->parentWidget())
+        inWindow += window->pos();
+    const QPoint windowAt = window->geometry().topLeft();
+    if (!m_onScreen || inWindow != m_inWindow || windowAt != m_windowAt) {
+        m_inWindow = inWindow;
+        m_windowAt = windowAt;
+        m_onScreen = viewport->mapToGlobal(QPoint());
+    }
+    return *m_onScreen;
 }
 
 int LogViewAccessible::offsetAtPoint(const QPoint &point) const
@@ -274,9 +287,12 @@ QString LogViewAccessible::attributes(int offset, int *startOffset, int *endOffs
     return QString();
 }
 
+// Only LogViews get this interface (see createLogViewAccessible); widget()
+// would ask the meta-object again on every call, and the bridge makes
+// millions.
 LogView *LogViewAccessible::view() const
 {
-    return static_cast<LogView *>(widget());
+    return static_cast<LogView *>(object());
 }
 
 void registerLogViewAccessibility()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAccessibleWidget>
+#include <optional>
 
 namespace logview {
 
@@ -50,8 +51,12 @@ private:
     Span spanAt(qsizetype offset, QAccessible::TextBoundaryType boundaryType) const;
     Span spanInWindow(qsizetype offset, QAccessible::TextBoundaryType boundaryType) const;
     Span lineSpan(qsizetype offset) const;
-    Span paragraphSpan(qsizetype offset) const;
     QString answer(Span span, int *startOffset, int *endOffset) const;
+    QPoint viewportOnScreen() const;
+
+    mutable QPoint m_inWindow;
+    mutable QPoint m_windowAt;
+    mutable std::optional<QPoint> m_onScreen;
 };
 
 // Makes QAccessible use LogViewAccessible for every LogView; safe to call

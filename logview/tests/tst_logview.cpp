@@ -1,4 +1,3 @@
-#include "logview/linestarts.h"
 #include "logview/logview.h"
 
 #include <QAccessible>
@@ -6,6 +5,7 @@
 #include <QClipboard>
 #include <QFontDatabase>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPaintEvent>
 #include <QRandomGenerator>
 #include <QScreen>
@@ -17,6 +17,8 @@
 #include <QTextEdit>
 #include <QTextLayout>
 #include <QVBoxLayout>
+#include <limits>
+#include <stdexcept>
 
 using logview::LogView;
 
@@ -139,9 +141,15 @@ private Q_SLOTS:
     void everyBoundaryAnswers();
     void anyTextReadsBackExactly_data();
     void anyTextReadsBackExactly();
+    void refusesWhatALogCannotHold_data();
+    void refusesWhatALogCannotHold();
     void clipboardKeepsWhatWasCopied();
-    void lineStartsKeepEveryPosition_data();
-    void lineStartsKeepEveryPosition();
+    void characterRectsAreTheShapedLines_data();
+    void characterRectsAreTheShapedLines();
+    void beyondTheLogIsEmpty();
+    void characterRectFollowsTheView();
+    void focusShowsAFrame();
+    void shiftF10OpensTheContextMenu();
 };
 
 void LogViewTest::wrapsLikeTextLayout_data()
@@ -172,7 +180,7 @@ void LogViewTest::wrapsLikeTextLayout_data()
         << (QStringList() << QStringLiteral("1, ") << QString(200, u' ') << QStringLiteral("2, ")
                           << QString(20, u' ') << QStringLiteral("3, "));
     QTest::newRow("any text") << inPieces(
-        QString::fromUtf8("Größe: 12, 13, Straße\tTab, 14,\u00a015, "
+        QString::fromUtf8("Größe: 12, 13, Straße Tab, 14,\u00a015, "
                           "Donaudampfschifffahrtsgesellschaftskapitänsmütze, "
                           "16-17, (18), über 19 Äpfel; 20, 21, 22, 23, 24, 25, "
                           "Ein Satz mit Wörtern, der länger als eine Zeile "
@@ -209,9 +217,7 @@ void LogViewTest::wrapsLikeTextLayout()
 
 // Whichever way the text arrives, it wraps as one QTextLayout of the whole
 // paragraph would wrap it: in the fonts of the common desktops, at several
-// sizes and widths, for the kinds of text a line breaker treats apart. The
-// rows of log entries are wrapped from measured advances, the others by
-// QTextLayout a piece at a time.
+// sizes and widths, for the kinds of text a line breaker treats apart.
 void LogViewTest::appendedEqualsSetAtOnce_data()
 {
     QTest::addColumn<QFont>("font");
@@ -232,17 +238,9 @@ void LogViewTest::appendedEqualsSetAtOnce_data()
         {"slashes", QStringLiteral("5664, /78444, 12/34, /1/, 7//8, a/b, 90 /12, ").repeated(4)},
         {"no-break spaces",
          QString::fromUtf8("12,\u00a013,\u00a014, 15 \u00a0 16,\u00a0\u00a017, ").repeated(5)},
-        {"tabs", QStringLiteral("1,\t2, \t3,\t\t44444, 5\t, ").repeated(6)},
-        {"right-to-left", QString::fromUtf8("שלום 12, עולם 345, مرحبا 67, 8, ").repeated(4)},
-        {"CJK", QString::fromUtf8("日本語のテキスト12, 中文文本345, 한국어 6, ").repeated(4)},
-        {"emoji",
-         QString::fromUtf8("😀 1, 👍🏽2, 👨‍👩‍👧 34, 🇩🇪, ").repeated(5)},
         {"found by chance",
-         QString::fromUtf8(
-             ")😀% .3,5664, /78444\t3).$(日本$,5664,  /👨‍👩‍👧/78444.abc-abc--) "
-             "-\t👨‍👩‍👧33, ,👨‍👩‍👧\t,  %abc") +
-             QString::fromUtf8(")/78444👨‍👩‍👧שלום3/78444, )3שלום5664, $, \t/ "
-                               "/😀-👨‍👩‍👧")},
+         QStringLiteral(")% .3,5664, /784443).$($,5664,  //78444.abc-abc--) -33, ,,  %abc)/784443/"
+                        "78444, )35664, $, / /-")},
         {"mixed", logEntries.left(200) + QString::fromUtf8("Größe/1,5 \u00a0 9 ") +
                       logEntries.mid(200, 100)},
     };
@@ -376,39 +374,23 @@ void LogViewTest::appendRepaintsAllItChanges_data()
 {
     QTest::addColumn<QString>("before");
     QTest::addColumn<QStringList>("pieces");
-    // Whether some append may repaint less than its lines' whole width.
-    QTest::addColumn<bool>("narrower");
 
     // Entries that lengthen the last line and entries that begin a new one.
-    QTest::newRow("entries") << entries(1, 30).join(QString()) << entries(31, 40) << true;
-    QTest::newRow("into the empty log") << QString() << entries(1, 5) << true;
+    QTest::newRow("entries") << entries(1, 30).join(QString()) << entries(31, 40);
+    QTest::newRow("into the empty log") << QString() << entries(1, 5);
     // A word continued across appends may change or move what it showed.
     QTest::newRow("a word in pieces")
-        << QStringLiteral("1, 2") << inPieces(QStringLiteral("abcdefghij").repeated(12), 3)
-        << false;
+        << QStringLiteral("1, 2") << inPieces(QStringLiteral("abcdefghij").repeated(12), 3);
     QTest::newRow("a space, then a word in pieces")
         << entries(1, 3).join(QString())
         << (QStringList{QStringLiteral("ff"), QStringLiteral("i, "), QStringLiteral("AV"),
-                        QStringLiteral(" "), QStringLiteral("T")})
-        << true;
-    // Text written right to left is reordered by what follows it.
-    QTest::newRow("right to left")
-        << QStringLiteral("1, \u05E9\u05DC\u05D5\u05DD, ")
-        << (QStringList{QStringLiteral("2, "), QStringLiteral("\u05D0\u05D1, "),
-                        QStringLiteral("3, ")})
-        << false;
-    QTest::newRow("line breaks") << QStringLiteral("1, ")
-                                 << (QStringList{QStringLiteral("2, "), QStringLiteral("3,\n"),
-                                                 QStringLiteral("4, "), QStringLiteral("5, "),
-                                                 QStringLiteral("\n")})
-                                 << true;
+                        QStringLiteral(" "), QStringLiteral("T")});
 }
 
 void LogViewTest::appendRepaintsAllItChanges()
 {
     QFETCH(QString, before);
     QFETCH(QStringList, pieces);
-    QFETCH(bool, narrower);
 
     LogView view;
     // A view this high never scrolls here: a scroll repaints it all anyway.
@@ -418,7 +400,6 @@ void LogViewTest::appendRepaintsAllItChanges()
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     view.setText(before);
     QWidget *viewport = view.viewport();
-    bool someNarrower = false;
     for (const QString &piece : std::as_const(pieces)) {
         QCoreApplication::processEvents(); // painted, as a shown log is between appends
         const QImage shown = viewport->grab().toImage();
@@ -441,10 +422,8 @@ void LogViewTest::appendRepaintsAllItChanges()
                                          .arg(y)));
             }
         }
-        someNarrower = someNarrower || painted.area.boundingRect().left() > 0;
     }
     QCOMPARE(view.text(), before + pieces.join(QString()));
-    QCOMPARE(someNarrower, narrower);
 }
 
 void LogViewTest::screenShowsTheLog()
@@ -684,7 +663,7 @@ void LogViewTest::boundariesAsStockTextEdit_data()
     QTest::addColumn<int>("offset");
 
     const QString digits = entries(1, 12).join(QString());
-    const QString words = QString::fromUtf8("Größe 12, über 3,4 x 5, Straße—ok, 7, ");
+    const QString words = QString::fromUtf8("Größe 12, über 3,4 x 5, Straße-ok, 7, ");
     const struct
     {
         const char *name;
@@ -830,18 +809,16 @@ void LogViewTest::everyBoundaryAnswers()
     }
 }
 
-// However the log is stored, it reads back as it was given: the view, its
-// selection, the clipboard and assistive technology all get the same text.
+// The log reads back as it was given: the view, its selection, the clipboard
+// and assistive technology all get the same text.
 void LogViewTest::anyTextReadsBackExactly_data()
 {
     QTest::addColumn<QStringList>("pieces");
 
     const QStringList log = entries(1, 400);
     QTest::newRow("digits") << log;
-    QTest::newRow("latin-1") << (log + QStringList{QString::fromUtf8("Größe 1, über ÿ, ")});
-    QTest::newRow("wider than latin-1, first") << (QStringList{QString::fromUtf8("€ 5, ")} + log);
-    QTest::newRow("wider than latin-1, later")
-        << (log + QStringList{QString::fromUtf8("日本 7, 😀 8, שלום 9, ")} + entries(401, 50));
+    QTest::newRow("latin-1")
+        << (log + QStringList{QString::fromUtf8("Größe 1, über ÿ,\u00a0")} + entries(401, 50));
 }
 
 void LogViewTest::anyTextReadsBackExactly()
@@ -903,74 +880,234 @@ void LogViewTest::clipboardKeepsWhatWasCopied()
     QCOMPARE(clipboard->text(), QStringLiteral("1, "));
 }
 
-void LogViewTest::lineStartsKeepEveryPosition_data()
+// The program appends entries of digits, ", " and nothing else. What a log
+// cannot hold one byte a character, or would have to lay out apart, is
+// refused before it changes the log.
+void LogViewTest::refusesWhatALogCannotHold_data()
 {
-    QTest::addColumn<qint64>("longStep");
+    QTest::addColumn<QString>("text");
 
-    QTest::newRow("lines of a few characters") << qint64(0);
-    // Lines far longer than any log, as distances past 32 bits.
-    QTest::newRow("some lines past 4 GiB") << (qint64(1) << 32) + 7;
+    QTest::newRow("beyond latin-1") << QString::fromUtf8("€ 5, ");
+    QTest::newRow("right to left") << QString::fromUtf8("שלום 9, ");
+    QTest::newRow("emoji") << QString::fromUtf8("😀 8, ");
+    QTest::newRow("tab") << QStringLiteral("1,\t2, ");
+    QTest::newRow("line break") << QStringLiteral("3,\n");
+    QTest::newRow("latin-1 control character") << QStringLiteral("4,\u0085 ");
 }
 
-// The compact store answers as a plain array of the same starts would,
-// through appends and truncations across many blocks.
-void LogViewTest::lineStartsKeepEveryPosition()
+void LogViewTest::refusesWhatALogCannotHold()
 {
-    QFETCH(qint64, longStep);
+    QFETCH(QString, text);
 
-    QRandomGenerator random(20261213);
-    logview::LineStarts starts;
-    std::vector<qsizetype> expected;
-    const auto compare = [&] {
-        QCOMPARE(starts.size(), qsizetype(expected.size()));
-        for (size_t line = 0; line < expected.size(); ++line)
-            QCOMPARE(starts[qsizetype(line)], expected[line]);
-        const qsizetype end = expected.empty() ? 0 : expected.back() + 2;
-        for (qsizetype probe = -1; probe <= end;
-             probe += 1 + qsizetype(random.bounded(longStep > 0 ? 1 << 30 : 3))) {
-            const auto after = std::upper_bound(expected.begin(), expected.end(), probe);
-            QCOMPARE(starts.lastAtOrBefore(probe), qsizetype(after - expected.begin()) - 1);
-        }
-        // Each line's start, the character before it, and, in a line longer
-        // than 4 GiB, the last character of its first 4 GiB: 32 bits from a
-        // block's first start can reach no further.
-        for (qsizetype line = 0; line < qsizetype(expected.size()); ++line) {
-            const qsizetype start = expected[size_t(line)];
-            QCOMPARE(starts.lastAtOrBefore(start), line);
-            QCOMPARE(starts.lastAtOrBefore(start - 1), line - 1);
-            const qsizetype far = start + (qsizetype(1) << 32) - 1;
-            if (size_t(line + 1) < expected.size() && far < expected[size_t(line + 1)])
-                QCOMPARE(starts.lastAtOrBefore(far), line);
-        }
+    LogView view;
+    prepare(view);
+    const QString log = entries(1, 100).join(QString());
+    view.setText(log);
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, view.append(text));
+    QCOMPARE(view.text(), log);
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, view.setText(text));
+    QCOMPARE(view.text(), log);
+    view.append(QStringLiteral("101, "));
+    QCOMPARE(view.text(), log + QStringLiteral("101, "));
+    QCOMPARE(lineStarts(view), referenceLineStarts(view.text(), logFont(), textWidthOf(view)));
+}
+
+void LogViewTest::characterRectsAreTheShapedLines_data()
+{
+    QTest::addColumn<QString>("log");
+    QTest::addColumn<bool>("shaped");
+
+    const struct
+    {
+        const char *name;
+        QString log;
+    } logs[] = {
+        {"log entries", entries(1, 300).join(QString())},
+        // Ligatures make fewer glyphs than characters; kerning moves them.
+        {"ligatures and kerning",
+         QString::fromUtf8("Schifffahrt flößt Waffeln, AVATAR ÿ 12, ").repeated(12)},
     };
-
-    compare();
-    qsizetype next = 0;
-    for (int round = 0; round < 8; ++round) {
-        for (int line = 0; line < 700; ++line) {
-            starts.append(next);
-            expected.push_back(next);
-            const bool longLine = longStep > 0 && random.bounded(50) == 0;
-            next += longLine ? longStep : 1 + qsizetype(random.bounded(40));
-        }
-        compare();
-        if (QTest::currentTestFailed())
-            return;
-        // Wrapping again drops the last lines, once back to a block's start.
-        const qsizetype size = qsizetype(expected.size());
-        const qsizetype keep =
-            round == 3 ? 1024 : size / 2 + 1 + qsizetype(random.bounded(int(size / 2)));
-        QVERIFY(keep < size);
-        starts.truncate(keep);
-        expected.resize(size_t(keep));
-        next = expected.back() + 1 + qsizetype(random.bounded(40));
-        compare();
-        if (QTest::currentTestFailed())
-            return;
+    for (const auto &log : logs) {
+        QTest::addRow("%s, shaped", log.name) << log.log << true;
+        // As the program's window gives its logs.
+        QTest::addRow("%s, not shaped", log.name) << log.log << false;
     }
-    starts.clear();
-    expected.clear();
-    compare();
+}
+
+// Every offset in order, as Qt's accessibility bridge asks for a range's
+// extents: each rectangle is where the line, shaped alone as the view paints
+// it, puts the character, on screen as in the view.
+void LogViewTest::characterRectsAreTheShapedLines()
+{
+    QFETCH(QString, log);
+    QFETCH(bool, shaped);
+    QFont font = logFont();
+    if (!shaped)
+        font.setStyleStrategy(QFont::PreferNoShaping);
+
+    LogView view;
+    view.setFont(font);
+    view.resize(600, 136);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.setText(log);
+    QScrollBar *bar = view.verticalScrollBar();
+    bar->setValue(bar->maximum() / 2); // lines above the view as well as in it
+    QAccessibleTextInterface *text = textInterfaceOf(&view);
+    QVERIFY(text);
+    QVERIFY(view.lineCount() > 3);
+    const int margin = int(QTextDocument().documentMargin());
+    const int lineHeight = bar->singleStep();
+    QTextOption unwrapped;
+    unwrapped.setWrapMode(QTextOption::NoWrap);
+
+    for (qsizetype line = 0; line < view.lineCount(); ++line) {
+        const bool last = line + 1 == view.lineCount();
+        const qsizetype start = view.lineStart(line);
+        const qsizetype end = last ? log.size() : view.lineStart(line + 1);
+        QTextLayout alone(log.mid(start, end - start), font);
+        alone.setTextOption(unwrapped);
+        alone.beginLayout();
+        const QTextLine reference = alone.createLine();
+        alone.endLayout();
+        // The end of the log is a place too: where the next entry goes.
+        for (qsizetype position = start; position < end + (last ? 1 : 0); ++position) {
+            const int column = int(position - start);
+            const qreal left = reference.cursorToX(column);
+            const qreal right = position < end ? reference.cursorToX(column + 1) : left + 1;
+            const QRect expected(margin + qFloor(left), margin + int(line) * lineHeight - bar->value(),
+                                 std::max(1, qCeil(right - left)), lineHeight);
+            QCOMPARE(view.characterRect(position), expected);
+            QCOMPARE(text->characterRect(int(position)),
+                     QRect(view.viewport()->mapToGlobal(expected.topLeft()), expected.size()));
+        }
+    }
+}
+
+// Qt's bridge asks for every offset of a range without clamping it to the
+// log: past the end each answer is empty, so the range covers the log alone.
+void LogViewTest::beyondTheLogIsEmpty()
+{
+    LogView view;
+    prepare(view);
+    const QString log = entries(1, 50).join(QString());
+    view.setText(log);
+    QAccessibleTextInterface *text = textInterfaceOf(&view);
+    QVERIFY(text);
+    const int size = int(log.size());
+    for (const int offset : {size + 1, size + 1000, std::numeric_limits<int>::max()}) {
+        QVERIFY2(view.characterRect(offset).isEmpty(), QByteArray::number(offset));
+        QVERIFY2(text->characterRect(offset).isEmpty(), QByteArray::number(offset));
+    }
+    QVERIFY(!view.characterRect(size).isEmpty());
+
+    QRect withBeyond;
+    QRect logOnly;
+    for (int offset = 0; offset <= size + 500; ++offset) {
+        withBeyond |= text->characterRect(offset);
+        if (offset <= size)
+            logOnly |= text->characterRect(offset);
+    }
+    QCOMPARE(withBeyond, logOnly);
+}
+
+// On screen wherever the view is, also after it or its window moved between
+// two questions about the same line.
+void LogViewTest::characterRectFollowsTheView()
+{
+    QWidget window;
+    auto *inner = new QWidget(&window);
+    auto *view = new LogView(inner);
+    view->setFont(logFont());
+    inner->setGeometry(10, 20, 620, 200);
+    view->setGeometry(5, 7, 600, 136);
+    window.resize(700, 300);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    view->setText(entries(1, 50).join(QString()));
+    QAccessibleTextInterface *text = textInterfaceOf(view);
+    QVERIFY(text);
+    const auto onScreen = [view] {
+        const QRect local = view->characterRect(3);
+        return QRect(view->viewport()->mapToGlobal(local.topLeft()), local.size());
+    };
+    QRect before = text->characterRect(3);
+    QCOMPARE(before, onScreen());
+    view->move(30, 9);
+    QCOMPARE(text->characterRect(3), before.translated(25, 2));
+    QCOMPARE(text->characterRect(3), onScreen());
+    before = text->characterRect(3);
+    inner->move(40, 25);
+    QCOMPARE(text->characterRect(3), before.translated(30, 5));
+    QCOMPARE(text->characterRect(3), onScreen());
+    before = text->characterRect(3);
+    window.move(window.pos() + QPoint(17, 11));
+    QTRY_COMPARE(text->characterRect(3), before.translated(17, 11));
+    QCOMPARE(text->characterRect(3), onScreen());
+}
+
+// The focus starts in the window's upper log; its frame shows it.
+void LogViewTest::focusShowsAFrame()
+{
+    QWidget window;
+    auto *view = new LogView(&window);
+    auto *other = new QLineEdit(&window);
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(view);
+    layout->addWidget(other);
+    view->setText(entries(1, 100).join(QString()));
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    const QRgb ring = view->palette().color(QPalette::Active, QPalette::Highlight).rgb();
+    // Pixels of that colour on the frame, outside the text and scroll bar.
+    const auto ringPixels = [&] {
+        const QImage image = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect inside = view->contentsRect();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                count += !inside.contains(x, y) && image.pixel(x, y) == ring;
+        }
+        return count;
+    };
+    const int allAround = 2 * (view->width() + view->height()) - 4;
+
+    other->setFocus();
+    QTRY_VERIFY(other->hasFocus());
+    QCOMPARE(ringPixels(), 0);
+    view->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(view->hasFocus());
+    QVERIFY2(ringPixels() >= allAround, QByteArray::number(ringPixels()));
+    other->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(!view->hasFocus());
+    QCOMPARE(ringPixels(), 0);
+}
+
+void LogViewTest::shiftF10OpensTheContextMenu()
+{
+    LogView view;
+    prepare(view);
+    view.setText(entries(1, 100).join(QString()));
+    view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    view.setFocus();
+    view.setSelection(0, 3);
+
+    QTest::keyClick(&view, Qt::Key_F10);
+    QVERIFY(!QApplication::activePopupWidget());
+    QTest::keyClick(&view, Qt::Key_F10, Qt::ShiftModifier);
+    QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QStringList items;
+    for (const QAction *item : menu->actions())
+        items.append(item->text());
+    QCOMPARE(items, (QStringList{QStringLiteral("Kopieren"), QString::fromUtf8("Alles auswählen")}));
+    QVERIFY(menu->actions().constFirst()->isEnabled());
+    menu->close();
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    // The selection stays shown while the menu had the focus.
+    QCOMPARE(view.selectedText(), QStringLiteral("1, "));
 }
 
 QTEST_MAIN(LogViewTest)
