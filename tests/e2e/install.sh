@@ -8,7 +8,8 @@ prefix="$WORK/prefix"
 cmake --install "$build" --prefix "$prefix" >"$WORK/install.log"
 for file in lib/eventsum/bin/eventsum lib/eventsum/Resources/beep-02.mp3 \
     share/applications/de.eventsum.eventsum.desktop \
-    share/icons/hicolor/scalable/apps/de.eventsum.eventsum.svg; do
+    share/metainfo/de.eventsum.eventsum.metainfo.xml \
+    share/icons/hicolor/scalable/apps/de.eventsum.eventsum.svg share/man/man1/eventsum.1; do
     [[ -f "$prefix/$file" ]] || fail "not installed: $file"
 done
 [[ $(readlink "$prefix/bin/eventsum") == ../lib/eventsum/bin/eventsum ]] ||
