@@ -33,6 +33,8 @@ if [[ "${1:-}" == "--test" ]]; then
         dbus dbus-x11 at-spi2-core python3 python3-pyatspi
         # the start-up and first-beep benchmarks watch the X server's drawings
         libxcb-damage0-dev
+        # the Debian package is built, checked and its AppStream data validated
+        debhelper dpkg-dev lintian appstream
     )
 fi
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the whole test suite: every test
-# in the normal build, then the unit tests again with AddressSanitizer and
-# UndefinedBehaviorSanitizer. Warnings are errors here.
+# in the normal build but the Debian package's (see README.md), then the unit
+# tests again with AddressSanitizer and UndefinedBehaviorSanitizer. Warnings
+# are errors here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh --test
@@ -21,7 +22,8 @@ configure() {
 
 configure build RelWithDebInfo -DEVENTSUM_WERROR=ON
 cmake --build build --parallel "$jobs"
-(cd build && ctest --output-on-failure)
+# The package's test builds the whole program once more: run on its own.
+(cd build && ctest --output-on-failure -LE package)
 
 configure build-asan Debug -DEVENTSUM_SANITIZE=ON -DEVENTSUM_WERROR=ON
 cmake --build build-asan --parallel "$jobs"
