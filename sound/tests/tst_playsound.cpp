@@ -1,5 +1,6 @@
 // Runs with PULSE_SERVER pointing at a socket that does not exist, so it never
-// sounds on a real device; tests/sound/real_playback.sh covers real output.
+// sounds on a real device; real_playback.sh beside this file covers real
+// output.
 // The audio module is opened once per run, so every row of playsSilently runs
 // in a process of its own.
 
