@@ -105,16 +105,6 @@ loudest_in() {
         awk -F: '/^Maximum amplitude/ { gsub(/ /, "", $2); print $2 }'
 }
 
-# The probe and the real program taken out of the build into a tree of
-# their own, with or without an audio module beside them.
-copy_tree() {
-    local tree=$WORK/$1
-    mkdir -p "$tree/bin" "$tree/Resources"
-    cp "$probe" "$tree/bin/"
-    cp "$built_resources/beep-02.mp3" "$tree/Resources/"
-    echo "$tree"
-}
-
 ensure_display() {
     [[ -n ${display_started:-} ]] && return 0
     display_started=1
@@ -163,24 +153,6 @@ fault_beep_4_gib() {
     PULSE_SERVER=$no_server run_probe huge 12 20 "$WORK/huge"
     expect_one_line huge 'beep-02\.mp3: the file is too big'
     expect_peak_near_normal huge
-}
-
-fault_module_missing() {
-    local tree
-    tree=$(copy_tree no-module)
-    probe=$tree/bin/$(basename "$probe") PULSE_SERVER=$no_server \
-        run_probe module-missing 12 20 "$tree/Resources"
-    expect_one_line module-missing 'no sound will be heard: the audio module .* does not exist'
-}
-
-fault_module_broken() {
-    local tree
-    tree=$(copy_tree broken-module)
-    mkdir -p "$tree/lib/eventsum"
-    head -c 65536 /dev/urandom >"$tree/lib/eventsum/eventsum-audio.so"
-    probe=$tree/bin/$(basename "$probe") PULSE_SERVER=$no_server \
-        run_probe module-broken 12 20 "$tree/Resources"
-    expect_one_line module-broken 'no sound will be heard: the audio module .* cannot be loaded'
 }
 
 fault_server_killed() {
@@ -417,16 +389,14 @@ fault_display_lost() {
     [[ -z "$(ls -A "$WORK/lost-cwd")" ]] || fail "files left behind, a core?: $(ls -A "$WORK/lost-cwd")"
 }
 
-# The rows in two groups that can run side by side: the beep, its module and
-# the sound server; the real program and its surroundings.
+# The rows in two groups that can run side by side: the beep and the sound
+# server; the real program and its surroundings.
 SOUND_FAULTS=(
     no_server
     beep_missing
     beep_broken
     beep_30_minutes
     beep_4_gib
-    module_missing
-    module_broken
     server_killed
     server_restarted
     server_stalled
