@@ -172,7 +172,13 @@ void PulseOutput::play(const Sound &sound)
 
 void PulseOutput::connectToServer()
 {
-    m_context = pa_context_new(m_api, "eventsum");
+    // What a sound panel shows for the program's streams: its name and icon
+    // as the desktop entry gives them.
+    pa_proplist *const properties = pa_proplist_new();
+    pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, "Ereignissumme");
+    pa_proplist_sets(properties, PA_PROP_APPLICATION_ICON_NAME, "de.eventsum.eventsum");
+    m_context = pa_context_new_with_proplist(m_api, nullptr, properties);
+    pa_proplist_free(properties);
     if (!m_context) {
         m_waiting = false;
         outage(QStringLiteral("the connection to the sound server could not be set up"));
@@ -203,7 +209,12 @@ void PulseOutput::dropContext()
 
 void PulseOutput::openStream()
 {
-    m_stream = pa_stream_new(m_context, "beep", &m_spec, nullptr);
+    // An event sound: the desktop's volume and mute for system sounds govern
+    // it, as they do the other programs' alerts.
+    pa_proplist *const properties = pa_proplist_new();
+    pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, "event");
+    m_stream = pa_stream_new_with_proplist(m_context, "beep", &m_spec, nullptr, properties);
+    pa_proplist_free(properties);
     if (!m_stream) {
         m_waiting = false;
         outage(QStringLiteral("the sound server refused a stream (%1)").arg(errorText(m_context)));

@@ -3,7 +3,8 @@
 # whose null sink is recorded, then judges the recording: one beep, whole, at
 # 880 Hz. A restart mid-beep must give one cut beep followed by a whole one,
 # never two on top of each other. The stream must go once the beep is over.
-# Without a server the program must still run to its end.
+# The stream must say what it is to a sound panel. Without a server the
+# program must still run to its end.
 #
 # Usage: real_playback.sh PATH/TO/play_beep
 set -uo pipefail
@@ -191,6 +192,21 @@ wait_for streams_all_closed || fail "the beep's stream was kept while play_beep 
 [[ -e /proc/$player_pid && $(awk '{print $3}' "/proc/$player_pid/stat") != Z ]] ||
     fail "play_beep ended before its stream went"
 stop_player
+
+echo "== the stream is an event sound, named and iconed for a sound panel"
+# The long sound keeps the stream open while pactl looks at it.
+opened=$(streams new)
+start_player long
+wait_for streams_opened_since $((opened + 1)) || fail "the beep's stream did not open"
+event_stream_listed() {
+    LC_ALL=C timeout 30 pactl list sink-inputs 2>/dev/null | tee "$work/sink-inputs" |
+        awk -v RS='Sink Input #' '/media\.role = "event"/ && /application\.name = "Ereignissumme"/ &&
+            /application\.icon_name = "de\.eventsum\.eventsum"/ { found = 1 } END { exit !found }'
+}
+wait_for event_stream_listed ||
+    fail "no stream with the event role, the program's name and icon: $(cat "$work/sink-inputs")"
+stop_player
+wait_for streams_all_closed || fail "the stream did not go when play_beep ended"
 
 echo "== no sound server"
 output=$(PULSE_SERVER=unix:/nonexistent/socket timeout 600 "$play_beep" 2>&1 </dev/null)

@@ -81,7 +81,7 @@ stop_pulse() {
 pactl_quietly() { PULSE_SERVER=$private_server timeout 30 pactl "$@" >/dev/null 2>&1; }
 ours_connected() {
     PULSE_SERVER=$private_server timeout 30 pactl list clients 2>/dev/null |
-        grep -q 'application.name = "eventsum"'
+        grep -q 'application.name = "Ereignissumme"'
 }
 
 # Records the null sink into $WORK/$1.raw until stop_recording; a silent
