@@ -16,11 +16,15 @@ namespace sound::detail {
 namespace {
 
 // How long the server has to open a stream for a sound before it counts as
-// not answering, and the sound is dropped. A server that runs opens one in
+// not answering, which is said once. A server that runs opens one in
 // milliseconds, but on a starved machine (a desktop at full load, or the
 // program at nice 19 beside busy loops) the few steps take seconds; calling
-// that an outage would drop every beep and say something untrue.
+// that an outage would say something untrue.
 constexpr pa_usec_t answerTimeoutUSecs = 10'000'000;
+// A beep belongs to its step: one the server could not start within this
+// time (it stalled, or was stopped and resumed) is dropped unheard rather
+// than sounding long after the step that asked for it.
+constexpr pa_usec_t lateLimitUSecs = 1'000'000;
 // A stream that plays reports its end; one that does not within this margin
 // after its sound's length belongs to a server that stopped answering. As
 // generous as the above, for the same reason.
@@ -102,6 +106,7 @@ private:
     QByteArray m_pcm;
     pa_sample_spec m_spec = {};
     pa_usec_t m_soundUSecs = 0;
+    pa_usec_t m_handedOverAt = 0;
     pa_time_event *m_timer = nullptr;
     bool m_inOutage = false;
 };
@@ -160,6 +165,7 @@ void PulseOutput::play(const Sound &sound)
     m_spec.rate = uint32_t(sound.sampleRate());
     m_spec.channels = uint8_t(sound.channelCount());
     m_soundUSecs = pa_bytes_to_usec(uint64_t(m_pcm.size()), &m_spec);
+    m_handedOverAt = pa_rtclock_now();
     m_waiting = true;
     if (!m_context)
         connectToServer();
@@ -333,7 +339,14 @@ void PulseOutput::onStreamState(pa_stream *stream, void *self)
         return;
     }
     if (state == PA_STREAM_READY) {
+        output->cancelTimer();
         output->m_waiting = false;
+        if (pa_rtclock_now() - output->m_handedOverAt > lateLimitUSecs) {
+            // Too late for its step: the stream goes unplayed.
+            output->closeStream();
+            output->m_pcm.clear();
+            return;
+        }
         output->m_inOutage = false;
         pa_stream_write(stream, output->m_pcm.constData(), size_t(output->m_pcm.size()), nullptr, 0,
                         PA_SEEK_RELATIVE);

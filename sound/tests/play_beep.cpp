@@ -35,8 +35,15 @@ int main(int argc, char **argv)
         return 2;
     }
 
+    // Says on standard output when each sound was handed over, so that the
+    // script can time a fault from the moment the program asked to play.
+    const auto play = [](const sound::Sound *sound) {
+        sound::playSound(sound);
+        std::puts("played");
+        std::fflush(stdout);
+    };
     const sound::Sound longBeep(beep->pcm().repeated(40), beep->sampleRate(), beep->channelCount());
-    sound::playSound(longFirst ? &longBeep : beep.get());
+    play(longFirst ? &longBeep : beep.get());
 
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, &application, [&] {
@@ -49,7 +56,7 @@ int main(int argc, char **argv)
         }
         for (ssize_t i = 0; i < got; ++i) {
             if (buffer[i] == '\n')
-                sound::playSound(beep.get());
+                play(beep.get());
         }
     });
     return QCoreApplication::exec();
