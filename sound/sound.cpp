@@ -1,10 +1,10 @@
 #include "sound.h"
 
+#include "audiooutput.h"
 #include "mp3decoder.h"
 #include "platform/exceptions.h"
 #include "platform/logging.h"
 #include "platform/resources.h"
-#include "soundplayer.h"
 
 #include <QDir>
 #include <QFile>
@@ -90,7 +90,7 @@ void playSound(const Sound *sound)
         observer(*sound);
         return;
     }
-    detail::playThroughSharedPlayer(*sound);
+    detail::playOnAudioThread(*sound);
 }
 
 } // namespace sound

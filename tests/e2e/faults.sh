@@ -81,7 +81,7 @@ stop_pulse() {
 pactl_quietly() { PULSE_SERVER=$private_server timeout 30 pactl "$@" >/dev/null 2>&1; }
 ours_connected() {
     PULSE_SERVER=$private_server timeout 30 pactl list clients 2>/dev/null |
-        grep -q 'application.name = "eventsum"'
+        grep -q 'application.name = "Ereignissumme"'
 }
 
 # Records the null sink into $WORK/$1.raw until stop_recording; a silent
@@ -103,16 +103,6 @@ has_sink_input() { PULSE_SERVER=$private_server timeout 30 pactl list short sink
 loudest_in() {
     sox -t raw -r 44100 -e signed -b 16 -c 1 "$WORK/$1.raw" -n stat 2>&1 |
         awk -F: '/^Maximum amplitude/ { gsub(/ /, "", $2); print $2 }'
-}
-
-# The probe and the real program taken out of the build into a tree of
-# their own, with or without an audio module beside them.
-copy_tree() {
-    local tree=$WORK/$1
-    mkdir -p "$tree/bin" "$tree/Resources"
-    cp "$probe" "$tree/bin/"
-    cp "$built_resources/beep-02.mp3" "$tree/Resources/"
-    echo "$tree"
 }
 
 ensure_display() {
@@ -163,24 +153,6 @@ fault_beep_4_gib() {
     PULSE_SERVER=$no_server run_probe huge 12 20 "$WORK/huge"
     expect_one_line huge 'beep-02\.mp3: the file is too big'
     expect_peak_near_normal huge
-}
-
-fault_module_missing() {
-    local tree
-    tree=$(copy_tree no-module)
-    probe=$tree/bin/$(basename "$probe") PULSE_SERVER=$no_server \
-        run_probe module-missing 12 20 "$tree/Resources"
-    expect_one_line module-missing 'no sound will be heard: the audio module .* does not exist'
-}
-
-fault_module_broken() {
-    local tree
-    tree=$(copy_tree broken-module)
-    mkdir -p "$tree/lib/eventsum"
-    head -c 65536 /dev/urandom >"$tree/lib/eventsum/eventsum-audio.so"
-    probe=$tree/bin/$(basename "$probe") PULSE_SERVER=$no_server \
-        run_probe module-broken 12 20 "$tree/Resources"
-    expect_one_line module-broken 'no sound will be heard: the audio module .* cannot be loaded'
 }
 
 fault_server_killed() {
@@ -417,16 +389,14 @@ fault_display_lost() {
     [[ -z "$(ls -A "$WORK/lost-cwd")" ]] || fail "files left behind, a core?: $(ls -A "$WORK/lost-cwd")"
 }
 
-# The rows in two groups that can run side by side: the beep, its module and
-# the sound server; the real program and its surroundings.
+# The rows in two groups that can run side by side: the beep and the sound
+# server; the real program and its surroundings.
 SOUND_FAULTS=(
     no_server
     beep_missing
     beep_broken
     beep_30_minutes
     beep_4_gib
-    module_missing
-    module_broken
     server_killed
     server_restarted
     server_stalled

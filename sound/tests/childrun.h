@@ -1,9 +1,9 @@
 #pragma once
 
 // Some rows need a process of their own, because what they test happens once
-// per run (the beep is loaded once, the audio module opened once). Such a
-// test runs each row in a child: itself, started with the row's name, so that
-// the row's checks and its expected messages are QTest's as everywhere else.
+// per run (the beep is loaded once). Such a test runs each row in a child:
+// itself, started with the row's name, so that the row's checks and its
+// expected messages are QTest's as everywhere else.
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -38,8 +38,11 @@ inline void runCurrentRowInChild(User user = User::Same)
     QStringList arguments{row};
     QString program = QCoreApplication::applicationFilePath();
     if (user == User::Unprivileged && ::geteuid() == 0) {
-        arguments = QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                                QStringLiteral("--clear-groups"), program} +
+        // Root stays root, without the two capabilities that let it pass
+        // permission bits: another user, such as nobody, could not even reach
+        // a build under /root or a home of mode 700.
+        arguments = QStringList{QStringLiteral("--bounding-set=-dac_override,-dac_read_search"),
+                                program} +
                     arguments;
         program = QStringLiteral("setpriv");
     }

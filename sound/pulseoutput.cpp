@@ -1,18 +1,30 @@
-#include "pulseoutput.h"
+#include "audiooutput.h"
 
+#include "platform/logging.h"
+#include "sound.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QList>
+#include <QString>
+#include <pulse/pulseaudio.h>
 #include <sys/time.h>
 #include <utility>
 
-namespace sound {
+namespace sound::detail {
 
 namespace {
 
 // How long the server has to open a stream for a sound before it counts as
-// not answering, and the sound is dropped. A server that runs opens one in
+// not answering, which is said once. A server that runs opens one in
 // milliseconds, but on a starved machine (a desktop at full load, or the
 // program at nice 19 beside busy loops) the few steps take seconds; calling
-// that an outage would drop every beep and say something untrue.
+// that an outage would say something untrue.
 constexpr pa_usec_t answerTimeoutUSecs = 10'000'000;
+// A beep belongs to its step: one the server could not start within this
+// time (it stalled, or was stopped and resumed) is dropped unheard rather
+// than sounding long after the step that asked for it.
+constexpr pa_usec_t lateLimitUSecs = 1'000'000;
 // A stream that plays reports its end; one that does not within this margin
 // after its sound's length belongs to a server that stopped answering. As
 // generous as the above, for the same reason.
@@ -39,45 +51,106 @@ void forget(pa_stream *stream)
     pa_stream_unref(stream);
 }
 
-} // namespace
-
-PulseOutput::PulseOutput(OutageHandler onOutage)
-    : m_onOutage(std::move(onOutage))
+// Plays through the PulseAudio protocol. Its main loop runs on the audio
+// thread; the caller only hands a sound over, under the loop's lock, and
+// nothing here ever waits for the server: connecting, opening a stream and
+// its end are all answers the loop receives. A server that goes away is
+// connected to again at the next sound; one that stops answering makes sounds
+// be dropped until it answers again.
+class PulseOutput
 {
+public:
+    PulseOutput();
+    ~PulseOutput() { close(); }
+    PulseOutput(const PulseOutput &) = delete;
+    PulseOutput &operator=(const PulseOutput &) = delete;
+
+    static PulseOutput &instance()
+    {
+        static PulseOutput output;
+        return output;
+    }
+
+    void play(const Sound &sound);
+    void close();
+
+private:
+    // Everything below runs with the main loop's lock held.
+    void connectToServer();
+    void dropContext();
+    void openStream();
+    void closeStream();
+    void dropAbandoned();
+    bool serverStillSilent() const;
+    void setTimer(pa_usec_t fromNow);
+    void cancelTimer();
+    void outage(const QString &reason);
+
+    static void onContextState(pa_context *context, void *self);
+    static void onStreamState(pa_stream *stream, void *self);
+    static void onDrained(pa_stream *stream, int success, void *self);
+    static void onTimer(pa_mainloop_api *api, pa_time_event *event, const struct timeval *,
+                        void *self);
+
+    pa_threaded_mainloop *m_loop = nullptr;
+    pa_mainloop_api *m_api = nullptr;
+    pa_context *m_context = nullptr;
+    bool m_contextWasReady = false;
+    // The one stream that plays, or is being opened for, the latest sound.
+    pa_stream *m_stream = nullptr;
+    // Streams given up while the server had not answered yet; each is
+    // closed once the server answers, so none is left behind there.
+    QList<pa_stream *> m_abandoned;
+    // A sound was handed over and the server has not yet answered for it.
+    bool m_waiting = false;
+    QByteArray m_pcm;
+    pa_sample_spec m_spec = {};
+    pa_usec_t m_soundUSecs = 0;
+    pa_usec_t m_handedOverAt = 0;
+    pa_time_event *m_timer = nullptr;
+    bool m_inOutage = false;
+};
+
+PulseOutput::PulseOutput()
+{
+    // The audio thread speaks through this category until close(): made
+    // first, it goes last among the static objects.
+    platform::lcEventsum();
     m_loop = pa_threaded_mainloop_new();
     if (m_loop) // before the start: naming a running loop renames the calling thread
         pa_threaded_mainloop_set_name(m_loop, "eventsum-audio");
     if (!m_loop || pa_threaded_mainloop_start(m_loop) < 0) {
-        m_failedToStart = true;
+        if (m_loop)
+            pa_threaded_mainloop_free(m_loop);
+        m_loop = nullptr;
         outage(QStringLiteral("the audio thread could not be started"));
         return;
     }
     m_api = pa_threaded_mainloop_get_api(m_loop);
+    // Ends the audio thread with the application object, while all it might
+    // use still exists; a run that ends without one (an exit from inside Qt)
+    // ends it among the static objects.
+    qAddPostRoutine([] { instance().close(); });
 }
 
-PulseOutput::~PulseOutput()
+void PulseOutput::close()
 {
     if (!m_loop)
         return;
-    if (!m_failedToStart) {
-        pa_threaded_mainloop_lock(m_loop);
-        cancelTimer();
-        closeStream();
-        for (pa_stream *stream : std::as_const(m_abandoned)) {
-            pa_stream_set_state_callback(stream, nullptr, nullptr);
-            pa_stream_unref(stream);
-        }
-        m_abandoned.clear();
-        dropContext();
-        pa_threaded_mainloop_unlock(m_loop);
-        pa_threaded_mainloop_stop(m_loop);
-    }
+    pa_threaded_mainloop_lock(m_loop);
+    cancelTimer();
+    closeStream();
+    dropAbandoned();
+    dropContext();
+    pa_threaded_mainloop_unlock(m_loop);
+    pa_threaded_mainloop_stop(m_loop);
     pa_threaded_mainloop_free(m_loop);
+    m_loop = nullptr;
 }
 
-void PulseOutput::play(const QByteArray &pcm, int sampleRate, int channelCount)
+void PulseOutput::play(const Sound &sound)
 {
-    if (m_failedToStart)
+    if (!m_loop)
         return;
     pa_threaded_mainloop_lock(m_loop);
     // Dropped, not kept: the server has not answered for the last sound yet,
@@ -87,11 +160,12 @@ void PulseOutput::play(const QByteArray &pcm, int sampleRate, int channelCount)
         return;
     }
     closeStream(); // a sound still playing starts over
-    m_pcm = pcm;
+    m_pcm = sound.pcm();
     m_spec.format = PA_SAMPLE_S16NE;
-    m_spec.rate = uint32_t(sampleRate);
-    m_spec.channels = uint8_t(channelCount);
-    m_soundUSecs = pa_bytes_to_usec(uint64_t(pcm.size()), &m_spec);
+    m_spec.rate = uint32_t(sound.sampleRate());
+    m_spec.channels = uint8_t(sound.channelCount());
+    m_soundUSecs = pa_bytes_to_usec(uint64_t(m_pcm.size()), &m_spec);
+    m_handedOverAt = pa_rtclock_now();
     m_waiting = true;
     if (!m_context)
         connectToServer();
@@ -104,7 +178,13 @@ void PulseOutput::play(const QByteArray &pcm, int sampleRate, int channelCount)
 
 void PulseOutput::connectToServer()
 {
-    m_context = pa_context_new(m_api, "eventsum");
+    // What a sound panel shows for the program's streams: its name and icon
+    // as the desktop entry gives them.
+    pa_proplist *const properties = pa_proplist_new();
+    pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, "Ereignissumme");
+    pa_proplist_sets(properties, PA_PROP_APPLICATION_ICON_NAME, "de.eventsum.eventsum");
+    m_context = pa_context_new_with_proplist(m_api, nullptr, properties);
+    pa_proplist_free(properties);
     if (!m_context) {
         m_waiting = false;
         outage(QStringLiteral("the connection to the sound server could not be set up"));
@@ -135,7 +215,12 @@ void PulseOutput::dropContext()
 
 void PulseOutput::openStream()
 {
-    m_stream = pa_stream_new(m_context, "beep", &m_spec, nullptr);
+    // An event sound: the desktop's volume and mute for system sounds govern
+    // it, as they do the other programs' alerts.
+    pa_proplist *const properties = pa_proplist_new();
+    pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, "event");
+    m_stream = pa_stream_new_with_proplist(m_context, "beep", &m_spec, nullptr, properties);
+    pa_proplist_free(properties);
     if (!m_stream) {
         m_waiting = false;
         outage(QStringLiteral("the sound server refused a stream (%1)").arg(errorText(m_context)));
@@ -175,6 +260,16 @@ void PulseOutput::closeStream()
     forget(stream);
 }
 
+// For a connection that is gone: its streams never get their answer.
+void PulseOutput::dropAbandoned()
+{
+    for (pa_stream *stream : std::as_const(m_abandoned)) {
+        pa_stream_set_state_callback(stream, nullptr, nullptr);
+        pa_stream_unref(stream);
+    }
+    m_abandoned.clear();
+}
+
 bool PulseOutput::serverStillSilent() const
 {
     return m_context && !m_abandoned.isEmpty() &&
@@ -201,8 +296,7 @@ void PulseOutput::outage(const QString &reason)
     if (m_inOutage)
         return;
     m_inOutage = true;
-    if (m_onOutage)
-        m_onOutage(reason);
+    qCWarning(platform::lcEventsum, "no sound: %s", qPrintable(reason));
 }
 
 void PulseOutput::onContextState(pa_context *context, void *self)
@@ -221,12 +315,7 @@ void PulseOutput::onContextState(pa_context *context, void *self)
         output->cancelTimer();
         output->m_waiting = false;
         output->closeStream();
-        // Streams of a dead connection never get their answer.
-        for (pa_stream *stream : std::as_const(output->m_abandoned)) {
-            pa_stream_set_state_callback(stream, nullptr, nullptr);
-            pa_stream_unref(stream);
-        }
-        output->m_abandoned.clear();
+        output->dropAbandoned();
         output->dropContext(); // libpulse holds the context until this callback returns
         output->outage(wasReady ? QStringLiteral("the sound server went away (%1)").arg(reason)
                                 : QStringLiteral("cannot reach the sound server (%1)").arg(reason));
@@ -250,7 +339,14 @@ void PulseOutput::onStreamState(pa_stream *stream, void *self)
         return;
     }
     if (state == PA_STREAM_READY) {
+        output->cancelTimer();
         output->m_waiting = false;
+        if (pa_rtclock_now() - output->m_handedOverAt > lateLimitUSecs) {
+            // Too late for its step: the stream goes unplayed.
+            output->closeStream();
+            output->m_pcm.clear();
+            return;
+        }
         output->m_inOutage = false;
         pa_stream_write(stream, output->m_pcm.constData(), size_t(output->m_pcm.size()), nullptr, 0,
                         PA_SEEK_RELATIVE);
@@ -288,4 +384,11 @@ void PulseOutput::onTimer(pa_mainloop_api *, pa_time_event *, const struct timev
     output->outage(QStringLiteral("the sound server does not answer"));
 }
 
-} // namespace sound
+} // namespace
+
+void playOnAudioThread(const Sound &sound)
+{
+    PulseOutput::instance().play(sound);
+}
+
+} // namespace sound::detail

@@ -3,7 +3,9 @@
 # whose null sink is recorded, then judges the recording: one beep, whole, at
 # 880 Hz. A restart mid-beep must give one cut beep followed by a whole one,
 # never two on top of each other. The stream must go once the beep is over.
-# Without a server the program must still run to its end.
+# The stream must say what it is to a sound panel. A beep the server could
+# not start within a second must never sound late. Without a server the
+# program must still run to its end.
 #
 # Usage: real_playback.sh PATH/TO/play_beep
 set -uo pipefail
@@ -90,26 +92,38 @@ fi
 # The server's own account of streams coming and going: polling for them
 # could miss a short one on a loaded machine, the events cannot. The silent
 # anchor stream is older than this, so every stream counted here is
-# play_beep's. A volume change that is seen shows the listener is connected.
+# play_beep's. A volume change that is seen shows the listener is connected;
+# one made before it connected is never seen, so the change is made again
+# until one is.
 pactl subscribe >"$work/events" 2>/dev/null &
 events_pid=$!
-pactl set-sink-volume nullsink 99% && pactl set-sink-volume nullsink 100% ||
-    fail "cannot set the null sink's volume"
-seen_change() { grep -q "Event 'change' on sink #" "$work/events"; }
-wait_for seen_change || fail "the server's events do not arrive"
-streams() { grep -c "Event '$1' on sink-input #" "$work/events"; }
-streams_opened_since() { (($(streams new) >= $1)); }
-streams_all_closed() { (($(streams remove) == $(streams new))); }
+change_seen() {
+    pactl set-sink-volume nullsink 99% && pactl set-sink-volume nullsink 100% ||
+        fail "cannot set the null sink's volume"
+    grep -q "Event 'change' on sink #" "$work/events"
+}
+wait_for change_seen || fail "the server's events do not arrive"
+# Streams are told apart by their number. One that comes and goes before the
+# server sends its news (a stream closed as soon as it opens) is reported by
+# its removal alone: the server drops the news of what is already gone.
+streams() { grep -o "on sink-input #[0-9]*" "$work/events" | sort -u | wc -l; }
+streams_opened_since() { (($(streams) >= $1)); }
+streams_all_closed() {
+    awk '$4 == "sink-input" { if ($2 == "\047new\047") open[$5] = 1; else if ($2 == "\047remove\047") delete open[$5] }
+         END { for (stream in open) exit 1 }' "$work/events"
+}
 
 # Starts play_beep with ARGS, its standard input held open by this shell
 # (fd $to_player), so that it runs until this script has heard enough.
 start_player() {
     rm -f "$work/player.in"
     mkfifo "$work/player.in"
-    "$play_beep" "$@" <"$work/player.in" &
+    "$play_beep" "$@" <"$work/player.in" >"$work/player.out" &
     player_pid=$!
     exec {to_player}>"$work/player.in"
 }
+# Whether play_beep has handed over at least $1 sounds.
+handed_over() { (($(grep -c '^played$' "$work/player.out") >= $1)); }
 # Closes play_beep's standard input and expects it to end with 0.
 stop_player() {
     exec {to_player}>&-
@@ -119,21 +133,23 @@ stop_player() {
     ((status == 0)) || fail "play_beep exited with status $status"
 }
 
+# Whether the recording in $recording holds at least $1 bytes.
+recording_grew() { (($(stat -c %s "$recording" 2>/dev/null || echo 0) >= $1)); }
+
 # Prints the recorded sound's statistics, with the silence before and after cut
 # off. Run it in this shell, not in $(...), so that a failure ends the test.
 # With "long", the beep is started again as soon as the long first sound is
 # seen playing.
 record_playing() {
-    local recording=$work/recording.raw
+    recording=$work/recording.raw
     pacat --record -d nullsink.monitor --raw --format=s16le --rate=44100 --channels=1 \
         --latency-msec=5 >"$recording" &
     recorder_pid=$!
     # Recording once the monitor delivers, and on until 0.2 s of sound have
     # come in after our stream went: the beep's tail is in by then.
-    recording_grew() { (($(stat -c %s "$recording") >= $1)); }
     wait_until 1500 recording_grew 1 || fail "the recorder got no sound from the null sink"
     local opened
-    opened=$(streams new)
+    opened=$(streams)
     start_player "$@"
     wait_for streams_opened_since $((opened + 1)) || fail "play_beep's stream did not open"
     if [[ $# != 0 ]]; then
@@ -146,6 +162,10 @@ record_playing() {
     stop_player
     stop_process "$recorder_pid" INT
     recorder_pid=''
+    sounding_stats
+}
+# The statistics of $recording with the silence before and after cut off.
+sounding_stats() {
     sox -t raw -r 44100 -e signed -b 16 -c 1 "$recording" -n \
         silence 1 0.005 2% reverse silence 1 0.005 2% reverse stat 2>&1
 }
@@ -155,9 +175,19 @@ statistic() { awk -F: -v name="$1" '$1 ~ "^" name { gsub(/ /, "", $2); print $2 
 # within VALUE LOW HIGH
 within() { awk -v v="$1" -v lo="$2" -v hi="$3" 'BEGIN { exit !(v != "" && v >= lo && v <= hi) }'; }
 
+# Whether statistics $1 show more than the silence of the anchor stream.
+heard_something() { awk -v v="$(statistic 'Maximum amplitude' <<<"$1")" 'BEGIN { exit !(v > 0.1) }'; }
+
 echo "== one beep"
-record_playing >"$work/stats"
-stats=$(<"$work/stats")
+# A beep the server could not start within a second is dropped (see the
+# stall below), and a machine starved for minutes can make even a first beep
+# that late: three tries to hear one.
+for try in 1 2 3; do
+    record_playing >"$work/stats"
+    stats=$(<"$work/stats")
+    heard_something "$stats" && break
+    echo "try $try: nothing heard"
+done
 length=$(statistic 'Length' <<<"$stats")
 frequency=$(statistic 'Rough' <<<"$stats")
 peak=$(statistic 'Maximum amplitude' <<<"$stats")
@@ -184,13 +214,66 @@ echo "== the stream goes once the beep is over"
 # play_beep runs until this script closes its input, which it does only
 # after the stream is gone. That the beep is not cut short the recordings
 # above show.
-opened=$(streams new)
+opened=$(streams)
 start_player
 wait_for streams_opened_since $((opened + 1)) || fail "the beep's stream did not open"
 wait_for streams_all_closed || fail "the beep's stream was kept while play_beep ran"
 [[ -e /proc/$player_pid && $(awk '{print $3}' "/proc/$player_pid/stat") != Z ]] ||
     fail "play_beep ended before its stream went"
 stop_player
+
+echo "== the stream is an event sound, named and iconed for a sound panel"
+# The long sound keeps the stream open while pactl looks at it.
+opened=$(streams)
+start_player long
+wait_for streams_opened_since $((opened + 1)) || fail "the beep's stream did not open"
+event_stream_listed() {
+    LC_ALL=C timeout 30 pactl list sink-inputs 2>/dev/null | tee "$work/sink-inputs" |
+        awk -v RS='Sink Input #' '/media\.role = "event"/ && /application\.name = "Ereignissumme"/ &&
+            /application\.icon_name = "de\.eventsum\.eventsum"/ { found = 1 } END { exit !found }'
+}
+wait_for event_stream_listed ||
+    fail "no stream with the event role, the program's name and icon: $(cat "$work/sink-inputs")"
+stop_player
+wait_for streams_all_closed || fail "the stream did not go when play_beep ended"
+
+echo "== a beep held up by a stalled server is dropped, not played late"
+opened=$(streams)
+start_player
+wait_for streams_opened_since $((opened + 1)) || fail "the first beep's stream did not open"
+wait_for streams_all_closed || fail "the first beep's stream did not go"
+recording=$work/stalled.raw
+# Without play_beep's input, which it would otherwise hold open.
+pacat --record -d nullsink.monitor --raw --format=s16le --rate=44100 --channels=1 \
+    --latency-msec=5 >"$recording" {to_player}>&- &
+recorder_pid=$!
+wait_until 1500 recording_grew 1 || fail "the recorder got no sound from the null sink"
+kill -STOP "$server_pid"
+echo again >&"$to_player"
+wait_for handed_over 2 || fail "play_beep did not hand the second beep over"
+sleep 2 # the stall: longer than the second a beep may wait to start
+kill -CONT "$server_pid"
+# The held-up stream reaches the server once it runs again, and goes unplayed.
+wait_for streams_opened_since $((opened + 2)) || fail "the held-up beep's stream never came"
+wait_for streams_all_closed || fail "the held-up beep's stream did not go"
+# The server is heard again: a new beep plays whole; three tries, as above.
+for try in 1 2 3; do
+    echo again >&"$to_player"
+    wait_for streams_opened_since $((opened + 2 + try)) || fail "the beep after the stall opened no stream"
+    wait_for streams_all_closed || fail "the beep after the stall did not go"
+    wait_until 1500 recording_grew $(($(stat -c %s "$recording") + 44100 * 2 / 5)) ||
+        fail "the recorder stopped getting sound"
+    heard_something "$(sounding_stats)" && break
+    echo "try $try: nothing heard"
+done
+stop_player
+stop_process "$recorder_pid" INT
+recorder_pid=''
+length=$(sounding_stats | statistic 'Length')
+echo "sounding ${length:-0} s"
+# The late beep would sound before the new one, apart from it: well over one
+# beep's length from the first sound to the last.
+within "$length" 0.20 0.32 || fail "expected only the beep after the stall, heard ${length:-0} s"
 
 echo "== no sound server"
 output=$(PULSE_SERVER=unix:/nonexistent/socket timeout 600 "$play_beep" 2>&1 </dev/null)

@@ -1,8 +1,7 @@
-// Plays the program's beep through the default audio output, loading the
-// audio module only then, as the program does, and runs until its standard
-// input closes (at least 800 ms), so that the script around it, which records
-// and judges what came out, decides when it has heard enough; a fixed time
-// would be too short on a loaded machine. Exits with 0.
+// Plays the program's beep through the default audio output, as the program
+// does, and runs until its standard input closes, so that the script around
+// it, which records and judges what came out, decides when it has heard
+// enough; a fixed time would be too short on a loaded machine. Exits with 0.
 //
 // Usage: play_beep [long]
 // With "long" the first sound is the beep forty times over (9.5 s), and each
@@ -12,9 +11,7 @@
 #include "sound/sound.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QSocketNotifier>
-#include <QTimer>
 #include <cstdio>
 
 #include <unistd.h>
@@ -38,42 +35,28 @@ int main(int argc, char **argv)
         return 2;
     }
 
-    // The sound server's libraries are to come with the first sound, so the
-    // beep heard here is one whose audio stack was loaded late.
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    if (!maps.open(QIODevice::ReadOnly) || maps.readAll().contains("libpulse")) {
-        std::fputs("play_beep: the sound server's library was loaded before the first sound\n",
-                   stderr);
-        return 2;
-    }
-    const sound::Sound longBeep(beep->pcm().repeated(40), beep->sampleRate(), beep->channelCount());
-    sound::playSound(longFirst ? &longBeep : beep.get());
-
-    // Quits once standard input has closed and 800 ms have passed: the audio
-    // module must not be torn down while it is still being loaded.
-    bool inputClosed = false;
-    bool minimumPassed = false;
-    const auto quitWhenDone = [&] {
-        if (inputClosed && minimumPassed)
-            QCoreApplication::quit();
+    // Says on standard output when each sound was handed over, so that the
+    // script can time a fault from the moment the program asked to play.
+    const auto play = [](const sound::Sound *sound) {
+        sound::playSound(sound);
+        std::puts("played");
+        std::fflush(stdout);
     };
-    QTimer::singleShot(800, &application, [&] {
-        minimumPassed = true;
-        quitWhenDone();
-    });
+    const sound::Sound longBeep(beep->pcm().repeated(40), beep->sampleRate(), beep->channelCount());
+    play(longFirst ? &longBeep : beep.get());
+
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, &application, [&] {
         char buffer[256];
         const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
         if (got <= 0) {
             input.setEnabled(false);
-            inputClosed = true;
-            quitWhenDone();
+            QCoreApplication::quit();
             return;
         }
         for (ssize_t i = 0; i < got; ++i) {
             if (buffer[i] == '\n')
-                sound::playSound(beep.get());
+                play(beep.get());
         }
     });
     return QCoreApplication::exec();

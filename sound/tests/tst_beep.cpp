@@ -137,7 +137,7 @@ void BeepTest::firstCallDecides()
     QFETCH(QString, message);
 
     if (!childrun::inChild()) {
-        // Root reads any folder; the permission rows run as nobody.
+        // Root reads any folder; the permission rows run without its pass.
         const bool aboutPermissions =
             folder == Folder::Unreadable || folder == Folder::BeepUnreadable;
         childrun::runCurrentRowInChild(aboutPermissions ? childrun::User::Unprivileged
