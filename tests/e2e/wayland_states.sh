@@ -90,6 +90,37 @@ first=$rect
 # and its buttons, 18 pixels wide, at the right: close, maximise, minimise.
 left=$((BASH_REMATCH[1] - 3)) bar_y=$((BASH_REMATCH[2] - 30 + 15))
 title_x=$((left + 200)) minimise_x=$((left + 543)) maximise_x=$((left + 566)) close_x=$((left + 589))
+top=$((bar_y - 15))
+
+# Weston's X11 backend passes the X pointer's moves on as relative motion and
+# takes an absolute position only when the pointer enters its window. At its
+# start weston may already have taken the X pointer's place (mid-screen) as
+# its reference while its own pointer still sits at 0,0; every later move then
+# lands off by that difference, clamped at the screen's edge, and a click
+# meant for the title bar hits the panel's terminal launcher. So the pointer
+# enters weston's window afresh from outside (the bottom-right corner of the
+# X screen, which weston's smaller window leaves free) on its way to each
+# click; the click waits until the program has been told the pointer is at
+# that spot. (An entry where weston's pointer already is tells it nothing new.)
+enter_at() {
+    local corner
+    corner=$(xdotool getdisplaygeometry | awk '{print $1 - 1, $2 - 1}')
+    # shellcheck disable=SC2086 # the corner is two numbers
+    xdotool mousemove --sync $corner mousemove --sync "$1" "$2"
+}
+# Puts the pointer at $1,$2 on the screen, which is $3,$4 on the program's
+# window (its title bar included).
+point_at() {
+    enter_at "$1" "$2"
+    pointer_told_or_program_gone() {
+        grep -E 'wl_pointer[@#][0-9]+\.(enter|motion)\(' "$WORK/stderr" | tail -1 |
+            grep -qE ", $1(\.0+)?, $2(\.0+)?\)\$" || gone "$pid"
+    }
+    poll_until "$PATIENCE" pointer_told_or_program_gone "$3" "$4" ||
+        fail "the program was never told the pointer is at $3,$4 on its window ($1,$2 on the screen)"
+    gone "$pid" && fail "the program ended before a click: $(grep -E 'error|does not match' "$WORK/stderr" | tail -3)"
+    return 0
+}
 
 alive_at_its_place() {
     gone "$pid" && fail "$1 ended the program: $(grep -E 'error|does not match' "$WORK/stderr" | tail -3)"
@@ -98,12 +129,14 @@ alive_at_its_place() {
     [[ $rect == "$first" ]] || fail "after $1 the content shows as $rect, not $first as before"
 }
 
-xdotool mousemove --sync "$title_x" "$bar_y" click --repeat 2 --delay 100 1
+point_at "$title_x" "$bar_y" $((title_x - left)) $((bar_y - top))
+xdotool click --repeat 2 --delay 100 1
 alive_at_its_place "a double-click on the title"
 
 for click in first second; do
     maximised=$(trace set_maximized) sized=$(trace 'configure\([1-9]')
-    xdotool mousemove --sync "$maximise_x" "$bar_y" click 1
+    point_at "$maximise_x" "$bar_y" $((maximise_x - left)) $((bar_y - top))
+    xdotool click 1
     asked() { (($(trace set_maximized) > maximised)) || gone "$pid"; }
     poll_until "$PATIENCE" asked || fail "the $click click on maximise asked the compositor nothing"
     # The compositor answers with the maximised size; the window must take
@@ -114,7 +147,8 @@ for click in first second; do
 done
 
 minimised=$(trace set_minimized)
-xdotool mousemove --sync "$minimise_x" "$bar_y" click 1
+point_at "$minimise_x" "$bar_y" $((minimise_x - left)) $((bar_y - top))
+xdotool click 1
 asked() { (($(trace set_minimized) > minimised)) || gone "$pid"; }
 poll_until "$PATIENCE" asked || fail "the click on minimise asked the compositor nothing"
 gone "$pid" && fail "the click on minimise ended the program"
@@ -131,7 +165,10 @@ start_program "$program"
 poll_until "$PATIENCE" content_shown_or_program_gone
 gone "$pid" && fail "the program ended at start: $(cat "$WORK/stderr")"
 [[ $rect =~ \+([0-9]+)\+([0-9]+)$ ]]
-xdotool mousemove --sync "$((BASH_REMATCH[1] - 3 + 589))" "$((BASH_REMATCH[2] - 15))" click 1
+# This run goes untraced (the trace would be output); weston takes X events in
+# order, so the click follows the entry that puts weston's pointer on the button.
+enter_at "$((BASH_REMATCH[1] - 3 + 589))" "$((BASH_REMATCH[2] - 15))"
+xdotool click 1
 status=0
 wait_for_exit "$pid" "$PATIENCE" || status=$?
 [[ $status == 0 ]] || fail "the close button ended the program with status $status"
