@@ -334,19 +334,27 @@ def run(pid):
         pass
 
 
-def main():
-    if len(sys.argv) != 2 or not sys.argv[1].isdigit():
-        print(__doc__, file=sys.stderr)
-        return 2
+def run_checked(run, *args):
+    """Runs run(*args) within the whole run's time limit: 0 when it passed,
+    1 with the failure on stderr otherwise."""
     signal.signal(signal.SIGALRM, on_alarm)
     signal.alarm(WHOLE_RUN_LIMIT_S)
     try:
-        run(int(sys.argv[1]))
+        run(*args)
     except Failure as failure:
         print(f"FAIL: {failure}", file=sys.stderr)
         return 1
     except Exception as error:  # a D-Bus error or timeout: still a clear failure
         print(f"FAIL: {type(error).__name__}: {error}", file=sys.stderr)
+        return 1
+    return 0
+
+
+def main():
+    if len(sys.argv) != 2 or not sys.argv[1].isdigit():
+        print(__doc__, file=sys.stderr)
+        return 2
+    if run_checked(run, int(sys.argv[1])) != 0:
         return 1
     print("ok: names, roles, logs and sums read and buttons pressed through the accessibility bus")
     return 0

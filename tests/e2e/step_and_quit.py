@@ -6,7 +6,6 @@ Usage: step_and_quit.py PID
 Exit status 0 when the step came, 1 with a message on stderr otherwise.
 """
 
-import signal
 import sys
 
 sys.dont_write_bytecode = True  # leave no cache beside the sources
@@ -31,17 +30,7 @@ def main():
     if len(sys.argv) != 2 or not sys.argv[1].isdigit():
         print(__doc__, file=sys.stderr)
         return 2
-    signal.signal(signal.SIGALRM, a11y.on_alarm)
-    signal.alarm(a11y.WHOLE_RUN_LIMIT_S)
-    try:
-        run(int(sys.argv[1]))
-    except a11y.Failure as failure:
-        print(f"FAIL: {failure}", file=sys.stderr)
-        return 1
-    except Exception as error:
-        print(f"FAIL: {type(error).__name__}: {error}", file=sys.stderr)
-        return 1
-    return 0
+    return a11y.run_checked(run, int(sys.argv[1]))
 
 
 if __name__ == "__main__":
