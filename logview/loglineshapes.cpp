@@ -45,8 +45,11 @@ const std::vector<qreal> &LogLineShapes::positions(const LogLayout &layout, qsiz
     const qsizetype length = layout.lineEnd(index) - start;
     if (start == m_positionsStart && qsizetype(m_positions.size()) == length + 1)
         return m_positions;
-    const QTextLine shaped = line(layout, index).lineAt(0);
     m_positions.resize(size_t(length) + 1);
+    m_positionsStart = start;
+    if (placeFromFont(layout, start, length))
+        return m_positions;
+    const QTextLine shaped = line(layout, index).lineAt(0);
     // QTextLine::cursorToX walks the line from its start on every call.
     // Where each character is one glyph (no ligature), the glyphs' places
     // are the same figures, all at once.
@@ -55,8 +58,43 @@ const std::vector<qreal> &LogLineShapes::positions(const LogLayout &layout, qsiz
     for (qsizetype i = 0; i < length; ++i)
         m_positions[size_t(i)] = glyphs.size() == length ? glyphs[i].x() : shaped.cursorToX(int(i));
     m_positions[size_t(length)] = shaped.cursorToX(int(length));
-    m_positionsStart = start;
     return m_positions;
+}
+
+// A screen reader's range query asks for every line of the log in turn, and
+// shaping each through QTextLayout cost the better part of a second at a
+// million entries, most of it finding where lines may break. A font told not
+// to shape Latin text places each character by its glyph's own advance, not
+// even kerned; the raw font gives exactly those. A character the font lacks
+// is drawn from a fallback font, which the raw font cannot tell, and spacing
+// is added by the layout: such lines are shaped as they are painted.
+bool LogLineShapes::placeFromFont(const LogLayout &layout, qsizetype start, qsizetype length)
+{
+    const QFont &font = layout.font();
+    if (!(font.styleStrategy() & QFont::PreferNoShaping) || font.letterSpacing() != 0 ||
+        font.wordSpacing() != 0)
+        return false;
+    if (!m_rawFont)
+        m_rawFont = QRawFont::fromFont(font);
+    if (!m_rawFont->isValid())
+        return false;
+    const QString text = layout.mid(start, length);
+    m_glyphs.resize(length);
+    int count = int(length);
+    if (!m_rawFont->glyphIndexesForChars(text.constData(), int(length), m_glyphs.data(), &count) ||
+        count != length || m_glyphs.contains(0u))
+        return false;
+    m_advances.resize(length);
+    if (!m_rawFont->advancesForGlyphIndexes(m_glyphs.constData(), m_advances.data(), count,
+                                            QRawFont::SeparateAdvances))
+        return false;
+    qreal x = 0;
+    for (qsizetype i = 0; i < length; ++i) {
+        m_positions[size_t(i)] = x;
+        x += m_advances[i].x();
+    }
+    m_positions[size_t(length)] = x;
+    return true;
 }
 
 void LogLineShapes::clear()
@@ -64,6 +102,7 @@ void LogLineShapes::clear()
     m_entries.clear();
     m_positionsStart = -1;
     m_positions.clear();
+    m_rawFont.reset();
 }
 
 } // namespace logview

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QRawFont>
 #include <QTextLayout>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace logview {
@@ -22,6 +24,8 @@ public:
     void clear();
 
 private:
+    bool placeFromFont(const LogLayout &layout, qsizetype start, qsizetype length);
+
     struct Entry
     {
         qsizetype index;
@@ -35,6 +39,11 @@ private:
     // for the extents of one character after another.
     qsizetype m_positionsStart = -1;
     std::vector<qreal> m_positions;
+    // The font's own glyphs and advances, for lines that need no shaping;
+    // asked for once, on the first line.
+    std::optional<QRawFont> m_rawFont;
+    QList<quint32> m_glyphs;
+    QList<QPointF> m_advances;
 };
 
 } // namespace logview

@@ -916,6 +916,7 @@ void LogViewTest::characterRectsAreTheShapedLines_data()
 {
     QTest::addColumn<QString>("log");
     QTest::addColumn<bool>("shaped");
+    QTest::addColumn<QString>("family");
 
     const struct
     {
@@ -927,10 +928,16 @@ void LogViewTest::characterRectsAreTheShapedLines_data()
         {"ligatures and kerning",
          QString::fromUtf8("Schifffahrt flößt Waffeln, AVATAR ÿ 12, ").repeated(12)},
     };
-    for (const auto &log : logs) {
-        QTest::addRow("%s, shaped", log.name) << log.log << true;
-        // As the program's window gives its logs.
-        QTest::addRow("%s, not shaped", log.name) << log.log << false;
+    // The desktop's font, and one whose kerning sits in the old table a
+    // font's own advances could be asked to apply.
+    for (const QString &family : {QString(), QStringLiteral("DejaVu Sans")}) {
+        const QByteArray font = family.isEmpty() ? "system font" : family.toUtf8();
+        for (const auto &log : logs) {
+            QTest::addRow("%s, shaped, %s", log.name, font.constData()) << log.log << true << family;
+            // As the program's window gives its logs.
+            QTest::addRow("%s, not shaped, %s", log.name, font.constData())
+                << log.log << false << family;
+        }
     }
 }
 
@@ -941,7 +948,12 @@ void LogViewTest::characterRectsAreTheShapedLines()
 {
     QFETCH(QString, log);
     QFETCH(bool, shaped);
+    QFETCH(QString, family);
     QFont font = logFont();
+    if (!family.isEmpty()) {
+        QVERIFY(QFontDatabase::hasFamily(family));
+        font.setFamily(family);
+    }
     if (!shaped)
         font.setStyleStrategy(QFont::PreferNoShaping);
 
