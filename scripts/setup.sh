@@ -9,10 +9,11 @@ packages=(
     build-essential cmake pkg-config
     qt6-base-dev qt6-base-dev-tools libmpg123-dev libgl-dev
     libpulse-dev
-    # run: a font, the SVG icon, Wayland sessions and Qt's own texts in German.
+    # run: a font, Wayland sessions and Qt's own texts in German (the window
+    # icon is compiled in as pictures, so no SVG engine).
     # The beep plays through the desktop's sound server (PulseAudio or
     # PipeWire's PulseAudio service) with the client library alone.
-    fonts-dejavu-core libqt6svg6 qt6-wayland qt6-translations-l10n
+    fonts-dejavu-core qt6-wayland qt6-translations-l10n
 )
 if [[ "${1:-}" == "--test" ]]; then
     packages+=(
