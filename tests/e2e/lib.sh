@@ -129,6 +129,19 @@ wait_for_exit() {
     fail "process $pid did not end within $limit s"
 }
 
+# Steps the program, process $1, once and presses "Beenden", both through the
+# accessibility bus, and fails unless that ends it with status 0. $2 says
+# where, for the messages.
+step_and_quit() {
+    local pid=$1 where=$2 client_status=0 status=0
+    timeout "$((PATIENCE * 5))" /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/step_and_quit.py" "$pid" ||
+        client_status=$?
+    [[ $client_status == 0 ]] ||
+        fail "stepping and quitting $where failed (status $client_status); program stderr: $(cat "$WORK/stderr")"
+    wait_for_exit "$pid" "$PATIENCE" || status=$?
+    [[ $status == 0 ]] || fail "\"Beenden\" $where ended the program with status $status"
+}
+
 # Starts a private session D-Bus, as every desktop session has one, and
 # exports DBUS_SESSION_BUS_ADDRESS. Without it, the D-Bus library would
 # launch a bus of its own that outlives the test and leaves files in HOME.

@@ -7,7 +7,6 @@
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/session.sh"
 program=$1
-here=$(dirname "$0")
 
 start_xvfb # the X display a Wayland session offers beside, as XWayland would
 start_accessibility_bus
@@ -51,11 +50,6 @@ wait_for_exit "$pid" "$PATIENCE" || true
 
 # A plain run: one step, then "Beenden", both through the accessibility bus.
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program "$program"
-client_status=0
-timeout "$((PATIENCE * 5))" /usr/bin/python3 "$here/step_and_quit.py" "$pid" || client_status=$?
-[[ $client_status == 0 ]] || fail "stepping and quitting failed (status $client_status); program stderr: $(cat "$WORK/stderr")"
-status=0
-wait_for_exit "$pid" "$PATIENCE" || status=$?
-[[ $status == 0 ]] || fail "\"Beenden\" ended the program with status $status"
+step_and_quit "$pid" "on Wayland"
 [[ ! -s "$WORK/stderr" ]] || fail "the program printed: $(cat "$WORK/stderr")"
 echo "ok: on Wayland as de.eventsum.eventsum, one step, \"Beenden\" with status 0, nothing printed"

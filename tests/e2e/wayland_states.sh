@@ -11,7 +11,6 @@
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/session.sh"
 program=$1
-here=$(dirname "$0")
 
 start_xvfb
 start_accessibility_bus
@@ -153,12 +152,7 @@ asked() { (($(trace set_minimized) > minimised)) || gone "$pid"; }
 poll_until "$PATIENCE" asked || fail "the click on minimise asked the compositor nothing"
 gone "$pid" && fail "the click on minimise ended the program"
 
-client_status=0
-timeout "$((PATIENCE * 5))" /usr/bin/python3 "$here/step_and_quit.py" "$pid" || client_status=$?
-[[ $client_status == 0 ]] || fail "stepping and quitting failed (status $client_status)"
-status=0
-wait_for_exit "$pid" "$PATIENCE" || status=$?
-[[ $status == 0 ]] || fail "\"Beenden\" ended the program with status $status"
+step_and_quit "$pid" "after the title-bar clicks"
 
 # The close button ends the program as "Beenden" does, printing nothing.
 start_program "$program"
@@ -186,11 +180,6 @@ gone "$pid" && fail "the program ended in the kiosk shell: $(grep -E 'error|does
 [[ $rect == 600x624+* ]] || fail "in the kiosk shell the content shows as $rect, not 600x624"
 collect_weston_helpers
 (($(trace 'configure\([1-9]') > 0)) || fail "the kiosk shell did not make the window full screen"
-client_status=0
-timeout "$((PATIENCE * 5))" /usr/bin/python3 "$here/step_and_quit.py" "$pid" || client_status=$?
-[[ $client_status == 0 ]] || fail "stepping and quitting in the kiosk shell failed (status $client_status)"
-status=0
-wait_for_exit "$pid" "$PATIENCE" || status=$?
-[[ $status == 0 ]] || fail "\"Beenden\" in the kiosk shell ended the program with status $status"
+step_and_quit "$pid" "in the kiosk shell"
 echo "ok: title double-click, maximise twice and minimise leave it running at 600x624 where it was;" \
     "a step, \"Beenden\" and close end with status 0; full screen in the kiosk shell it runs at 600x624"
