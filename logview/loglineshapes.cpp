@@ -78,20 +78,17 @@ bool LogLineShapes::placeFromFont(const LogLayout &layout, qsizetype start, qsiz
         m_rawFont = QRawFont::fromFont(font);
     if (!m_rawFont->isValid())
         return false;
-    const QString text = layout.mid(start, length);
-    m_glyphs.resize(length);
-    int count = int(length);
-    if (!m_rawFont->glyphIndexesForChars(text.constData(), int(length), m_glyphs.data(), &count) ||
-        count != length || m_glyphs.contains(0u))
+    const QList<quint32> glyphs = m_rawFont->glyphIndexesForString(layout.mid(start, length));
+    if (glyphs.size() != length || glyphs.contains(0u))
         return false;
-    m_advances.resize(length);
-    if (!m_rawFont->advancesForGlyphIndexes(m_glyphs.constData(), m_advances.data(), count,
-                                            QRawFont::SeparateAdvances))
+    const QList<QPointF> advances =
+        m_rawFont->advancesForGlyphIndexes(glyphs, QRawFont::SeparateAdvances);
+    if (advances.size() != length)
         return false;
     qreal x = 0;
     for (qsizetype i = 0; i < length; ++i) {
         m_positions[size_t(i)] = x;
-        x += m_advances[i].x();
+        x += advances[i].x();
     }
     m_positions[size_t(length)] = x;
     return true;

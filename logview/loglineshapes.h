@@ -42,8 +42,6 @@ private:
     // The font's own glyphs and advances, for lines that need no shaping;
     // asked for once, on the first line.
     std::optional<QRawFont> m_rawFont;
-    QList<quint32> m_glyphs;
-    QList<QPointF> m_advances;
 };
 
 } // namespace logview
