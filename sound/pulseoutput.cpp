@@ -216,10 +216,11 @@ void PulseOutput::dropContext()
 void PulseOutput::openStream()
 {
     // An event sound: the desktop's volume and mute for system sounds govern
-    // it, as they do the other programs' alerts.
+    // it, as they do the other programs' alerts. A sound panel shows its name
+    // beside the program's, so it is German too.
     pa_proplist *const properties = pa_proplist_new();
     pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, "event");
-    m_stream = pa_stream_new_with_proplist(m_context, "beep", &m_spec, nullptr, properties);
+    m_stream = pa_stream_new_with_proplist(m_context, "Signalton", &m_spec, nullptr, properties);
     pa_proplist_free(properties);
     if (!m_stream) {
         m_waiting = false;

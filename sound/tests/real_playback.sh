@@ -223,17 +223,19 @@ wait_for streams_all_closed || fail "the beep's stream was kept while play_beep 
 stop_player
 
 echo "== the stream is an event sound, named and iconed for a sound panel"
-# The long sound keeps the stream open while pactl looks at it.
+# The long sound keeps the stream open while pactl looks at it. The stream's
+# name is German, as the program's is.
 opened=$(streams)
 start_player long
 wait_for streams_opened_since $((opened + 1)) || fail "the beep's stream did not open"
 event_stream_listed() {
     LC_ALL=C timeout 30 pactl list sink-inputs 2>/dev/null | tee "$work/sink-inputs" |
-        awk -v RS='Sink Input #' '/media\.role = "event"/ && /application\.name = "Ereignissumme"/ &&
+        awk -v RS='Sink Input #' '/media\.role = "event"/ && /media\.name = "Signalton"/ &&
+            /application\.name = "Ereignissumme"/ &&
             /application\.icon_name = "de\.eventsum\.eventsum"/ { found = 1 } END { exit !found }'
 }
 wait_for event_stream_listed ||
-    fail "no stream with the event role, the program's name and icon: $(cat "$work/sink-inputs")"
+    fail "no stream named \"Signalton\" with the event role, the program's name and icon: $(cat "$work/sink-inputs")"
 stop_player
 wait_for streams_all_closed || fail "the stream did not go when play_beep ended"
 
