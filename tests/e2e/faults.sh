@@ -306,6 +306,31 @@ fault_real_program_without_server() {
     [[ $(wc -l <"$WORK/stderr") == 1 ]] || fail "expected our one line, got: $(cat "$WORK/stderr")"
 }
 
+# A copy of the program and its sound under a folder whose name is not valid
+# UTF-8 (bytes 0xFF 0xFE, as an old archive unpacked with Latin-1 names
+# leaves it): the beep is found beside the program's folder, and a message
+# about it names the folder it was looked for in. Without a sound server a
+# beep that loaded is said to go unheard; one that did not, to be missing.
+fault_folder_name_not_utf8() {
+    ensure_display
+    # A message shows each of those bytes as U+FFFD, in UTF-8.
+    local odd=$WORK/$'\xff\xfe' shown=$WORK/$'\xef\xbf\xbd\xef\xbf\xbd' wid beep
+    mkdir -p "$odd/bin" "$odd/Resources"
+    cp "$program" "$odd/bin/"
+    cp "$built_resources/beep-02.mp3" "$odd/Resources/"
+    for beep in found missing; do
+        [[ $beep == found ]] || rm "$odd/Resources/beep-02.mp3"
+        PULSE_SERVER=$no_server start_program "$odd/bin/$(basename "$program")"
+        wid=$(wait_for_window "$pid")
+        xdotool mousemove --sync 74 578 click 1 # "Start"
+        wait_until "$PATIENCE" "a message after a step of two" grep -q '^eventsum: ' "$WORK/stderr"
+        quit_with_ctrl_q "$pid" "$wid"
+        cp "$WORK/stderr" "$WORK/odd-$beep.err"
+    done
+    expect_one_line odd-found '^eventsum: no sound: cannot reach the sound server'
+    expect_one_line odd-missing "^eventsum: cannot load the sound $shown/Resources/beep-02\.mp3: the file does not exist\$"
+}
+
 # settled_screenshot FILE: the screen once the window is drawn and two
 # screenshots in a row agree.
 settled_screenshot() {
@@ -497,6 +522,7 @@ SOUND_FAULTS=(
 PROCESS_FAULTS=(
     writes_no_file
     real_program_without_server
+    folder_name_not_utf8
     qt_options
     no_session_bus
     display_lost
