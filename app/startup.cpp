@@ -1,6 +1,6 @@
 // The program's start-up, in the order it runs:
 //
-//   run: the runtime, the static initialisers
+//   run: the standard streams, the runtime, the static initialisers
 //     Main
 //       EarlyStartup: high-DPI and dark appearance, InitFileTypes,
 //                     NewAppInstance, ApplicationAddMenuHandlers
@@ -16,6 +16,7 @@
 #include "menus/mainmenubar.h"
 #include "platform/application.h"
 #include "platform/logging.h"
+#include "platform/standardstreams.h"
 #include "window/mainwindow.h"
 
 #include <QApplication>
@@ -67,6 +68,11 @@ void setStepObserver(StepObserver observer)
 
 int run(int argc, char **argv)
 {
+    // First of all: started with standard error closed (as some launchers
+    // do), the display connection would otherwise take its place and our
+    // first message would stall the window for good. Nothing before main()
+    // keeps a file or a connection open.
+    platform::secureStandardStreams();
     initialiseRuntime(argc > 0 ? argv[0] : nullptr);
     try {
         runStaticInitialisers();

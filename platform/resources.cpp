@@ -3,27 +3,30 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
 
 namespace platform {
 
 namespace {
 
-// QFileInfo tells only that nothing is there; the system's reason tells a
-// loop of links or a folder out of reach from a missing item.
-QString whyMissing(const QString &path)
+// The system's reason tells a loop of links or a folder out of reach from a
+// missing item.
+QString whyMissing(const fs::path &path, int error)
 {
-    struct stat item = {};
-    const int error = ::stat(QFile::encodeName(path).constData(), &item) == 0 ? ENOENT : errno;
     switch (error) {
-    case ENOENT:
-        return QFileInfo(path).isSymLink()
+    case ENOENT: {
+        struct stat link = {};
+        return ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)
                    ? QStringLiteral("is a link to something that does not exist")
                    : QStringLiteral("does not exist");
+    }
     case ELOOP:
         return QStringLiteral("is a loop of symbolic links");
     case EACCES:
@@ -37,6 +40,21 @@ QString whyMissing(const QString &path)
     }
 }
 
+// Qt's applicationDirPath() takes the executable's path through QString and
+// is empty when a folder's name is not valid in the locale's encoding. The
+// kernel's link to the executable (links followed, as Qt's) has the bytes as
+// they are; where there is none, Qt's answer is the best there is.
+fs::path executablesResourceFolder()
+{
+    std::error_code error;
+    const fs::path executable = fs::read_symlink("/proc/self/exe", error);
+    if (!error)
+        return executable.parent_path().parent_path() / "Resources";
+    return QFile::encodeName(QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                                             QStringLiteral("/../Resources")))
+        .toStdString();
+}
+
 } // namespace
 
 ResourceFolderFunction &resourceFolderOverride()
@@ -45,30 +63,50 @@ ResourceFolderFunction &resourceFolderOverride()
     return override;
 }
 
-std::optional<QString> whyNotReadable(const QString &path, ItemKind kind)
+std::optional<QString> whyNotReadable(const fs::path &path, ItemKind kind)
 {
-    const QFileInfo item(path);
-    if (!item.exists())
-        return whyMissing(path);
+    struct stat item = {};
+    if (::stat(path.c_str(), &item) != 0)
+        return whyMissing(path, errno);
     if (kind == ItemKind::Folder) {
-        if (!item.isDir())
+        if (!S_ISDIR(item.st_mode))
             return QStringLiteral("is not a folder");
-        if (!item.isReadable() || !item.isExecutable())
+        if (::access(path.c_str(), R_OK | X_OK) != 0)
             return QStringLiteral("cannot be read: permission denied");
         return std::nullopt;
     }
-    if (!item.isFile())
+    if (!S_ISREG(item.st_mode))
         return QStringLiteral("is not a file");
-    if (!item.isReadable())
+    if (::access(path.c_str(), R_OK) != 0)
         return QStringLiteral("cannot be read: permission denied");
     return std::nullopt;
 }
 
-std::optional<QString> resourceFolder(QString *whyNot)
+bool openForReading(QFile &file, const fs::path &path, QString *whyNot)
 {
-    QString folder;
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor == -1) {
+        *whyNot = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        *whyNot = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+QString displayPath(const fs::path &path)
+{
+    return QFile::decodeName(path.c_str());
+}
+
+std::optional<fs::path> resourceFolder(QString *whyNot)
+{
+    fs::path folder;
     if (const auto &override = resourceFolderOverride()) {
-        const std::optional<QString> given = override();
+        const std::optional<fs::path> given = override();
         if (!given) {
             if (whyNot)
                 *whyNot = QStringLiteral("there is no resource folder");
@@ -76,13 +114,12 @@ std::optional<QString> resourceFolder(QString *whyNot)
         }
         folder = *given;
     } else {
-        folder = QDir::cleanPath(QCoreApplication::applicationDirPath() +
-                                 QStringLiteral("/../Resources"));
+        folder = executablesResourceFolder();
     }
     if (std::optional<QString> problem = whyNotReadable(folder, ItemKind::Folder)) {
         if (whyNot)
-            *whyNot = QStringLiteral("the resource folder %1 %2")
-                          .arg(QDir::toNativeSeparators(folder), *problem);
+            *whyNot =
+                QStringLiteral("the resource folder %1 %2").arg(displayPath(folder), *problem);
         return std::nullopt;
     }
     return folder;

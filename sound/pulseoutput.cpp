@@ -29,6 +29,12 @@ constexpr pa_usec_t lateLimitUSecs = 1'000'000;
 // after its sound's length belongs to a server that stopped answering. As
 // generous as the above, for the same reason.
 constexpr pa_usec_t endTimeoutUSecs = 10'000'000;
+// The limits above run on while the program itself is stopped (Ctrl+Z, a
+// debugger), and on resuming the overdue limit is seen before the answers
+// that came in meanwhile. So a limit that runs out only makes the server be
+// asked something it answers at once when it runs; it counts as not
+// answering only if that answer does not come within this further time.
+constexpr pa_usec_t checkTimeoutUSecs = 2'000'000;
 
 QString errorText(pa_context *context)
 {
@@ -84,11 +90,13 @@ private:
     bool serverStillSilent() const;
     void setTimer(pa_usec_t fromNow);
     void cancelTimer();
+    void checkServer();
     void outage(const QString &reason);
 
     static void onContextState(pa_context *context, void *self);
     static void onStreamState(pa_stream *stream, void *self);
     static void onDrained(pa_stream *stream, int success, void *self);
+    static void onServerInfo(pa_context *context, const pa_server_info *info, void *self);
     static void onTimer(pa_mainloop_api *api, pa_time_event *event, const struct timeval *,
                         void *self);
 
@@ -108,6 +116,10 @@ private:
     pa_usec_t m_soundUSecs = 0;
     pa_usec_t m_handedOverAt = 0;
     pa_time_event *m_timer = nullptr;
+    // A limit ran out and the timer now runs the server's check; the
+    // question asked, while the connection can take one.
+    bool m_checking = false;
+    pa_operation *m_question = nullptr;
     bool m_inOutage = false;
 };
 
@@ -216,10 +228,11 @@ void PulseOutput::dropContext()
 void PulseOutput::openStream()
 {
     // An event sound: the desktop's volume and mute for system sounds govern
-    // it, as they do the other programs' alerts.
+    // it, as they do the other programs' alerts. A sound panel shows its name
+    // beside the program's, so it is German too.
     pa_proplist *const properties = pa_proplist_new();
     pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, "event");
-    m_stream = pa_stream_new_with_proplist(m_context, "beep", &m_spec, nullptr, properties);
+    m_stream = pa_stream_new_with_proplist(m_context, "Signalton", &m_spec, nullptr, properties);
     pa_proplist_free(properties);
     if (!m_stream) {
         m_waiting = false;
@@ -284,11 +297,28 @@ void PulseOutput::setTimer(pa_usec_t fromNow)
     m_timer = m_api->time_new(m_api, &when, &PulseOutput::onTimer, this);
 }
 
+// Also ends a check of the server: whatever ends a wait ends its check.
 void PulseOutput::cancelTimer()
 {
     if (m_timer)
         m_api->time_free(m_timer);
     m_timer = nullptr;
+    m_checking = false;
+    if (m_question) {
+        pa_operation_cancel(m_question);
+        pa_operation_unref(m_question);
+        m_question = nullptr;
+    }
+}
+
+void PulseOutput::checkServer()
+{
+    setTimer(checkTimeoutUSecs);
+    m_checking = true;
+    // A connection still being made takes no question: its next steps and
+    // the stream's, already asked for, are the answer awaited.
+    if (m_context && pa_context_get_state(m_context) == PA_CONTEXT_READY)
+        m_question = pa_context_get_server_info(m_context, &PulseOutput::onServerInfo, this);
 }
 
 void PulseOutput::outage(const QString &reason)
@@ -374,12 +404,30 @@ void PulseOutput::onDrained(pa_stream *stream, int, void *self)
     output->closeStream();
 }
 
+// The server answered its check: it runs, so the time that ran out was the
+// program's own. What it had not done for the sound by then is given up
+// without a word, as a beep too late for its step is.
+void PulseOutput::onServerInfo(pa_context *, const pa_server_info *, void *self)
+{
+    auto *output = static_cast<PulseOutput *>(self);
+    // Done, so only our hold on it goes; an error answers as well.
+    pa_operation_unref(std::exchange(output->m_question, nullptr));
+    output->cancelTimer();
+    output->closeStream();
+    output->m_waiting = false;
+}
+
 void PulseOutput::onTimer(pa_mainloop_api *, pa_time_event *, const struct timeval *, void *self)
 {
     auto *output = static_cast<PulseOutput *>(self);
+    if (!output->m_checking) {
+        output->checkServer();
+        return;
+    }
     output->cancelTimer();
     output->closeStream();
-    // Either it did not open the stream in time or it stopped playing it.
+    // It did not open the stream in time or stopped playing it, and has
+    // not answered since.
     output->m_waiting = false;
     output->outage(QStringLiteral("the sound server does not answer"));
 }

@@ -6,7 +6,6 @@
 #include "platform/logging.h"
 #include "platform/resources.h"
 
-#include <QDir>
 #include <QFile>
 #include <exception>
 #include <optional>
@@ -17,14 +16,15 @@ namespace sound {
 namespace {
 
 // Why `path` holds no sound, or nothing when `audio` got it.
-std::optional<QString> readAndDecode(const QString &path,
+std::optional<QString> readAndDecode(const std::filesystem::path &path,
                                      std::optional<detail::DecodedAudio> &audio)
 {
     if (const auto problem = platform::whyNotReadable(path, platform::ItemKind::File))
         return QStringLiteral("the file ") + *problem;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("the file cannot be read (%1)").arg(file.errorString());
+    QFile file;
+    QString whyNot;
+    if (!platform::openForReading(file, path, &whyNot))
+        return QStringLiteral("the file cannot be read (%1)").arg(whyNot);
     // The size is checked on what is read, not on what the folder says, so a
     // file that grows meanwhile is still refused without being read whole.
     const QByteArray data = file.read(maximumFileBytes + 1);
@@ -56,9 +56,9 @@ Sound::Sound(QByteArray pcm, int sampleRate, int channelCount)
         m_durationUSecs = m_pcm.size() / frameBytes * 1'000'000 / sampleRate;
 }
 
-std::unique_ptr<Sound> loadSound(const QString &folder, const QString &fileName)
+std::unique_ptr<Sound> loadSound(const std::filesystem::path &folder, const QString &fileName)
 {
-    const QString path = QDir(folder).filePath(fileName);
+    const std::filesystem::path path = folder / QFile::encodeName(fileName).toStdString();
     std::optional<detail::DecodedAudio> audio;
     std::optional<QString> failure;
     try {
@@ -70,7 +70,7 @@ std::unique_ptr<Sound> loadSound(const QString &folder, const QString &fileName)
     }
     if (failure) {
         qCWarning(platform::lcEventsum, "cannot load the sound %s: %s",
-                  qPrintable(QDir::toNativeSeparators(path)), qPrintable(*failure));
+                  qPrintable(platform::displayPath(path)), qPrintable(*failure));
         return nullptr;
     }
     return std::make_unique<Sound>(std::move(audio->pcm), audio->sampleRate, audio->channelCount);

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -38,7 +39,7 @@ private:
 // A file that is missing, unreadable, too big, too long, empty or not MP3
 // audio yields nullptr after one message (platform::lcEventsum) that names
 // the file and the reason. A truncated MP3 yields the part it holds.
-std::unique_ptr<Sound> loadSound(const QString &folder, const QString &fileName);
+std::unique_ptr<Sound> loadSound(const std::filesystem::path &folder, const QString &fileName);
 
 // Hands `sound` to the audio thread and returns at once, never waiting for
 // the sound server; a sound still playing from an earlier call starts over.

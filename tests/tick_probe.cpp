@@ -38,7 +38,7 @@ int main(int argc, char **argv)
     std::optional<platform::ScopedOverride<platform::ResourceFolderFunction>> resources;
     if (argc > 3) {
         resources.emplace(platform::resourceFolderOverride(),
-                          [path = QString::fromLocal8Bit(argv[3])] { return std::optional(path); });
+                          [path = std::filesystem::path(argv[3])] { return std::optional(path); });
     }
 
     qint64 draw = 1;

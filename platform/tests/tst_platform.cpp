@@ -124,16 +124,17 @@ private Q_SLOTS:
         const auto folder = platform::resourceFolder();
         QCOMPARE(folder.has_value(), QFileInfo(expected).isDir());
         if (folder)
-            QCOMPARE(*folder, expected);
+            QCOMPARE(platform::displayPath(*folder), expected);
 
         const QTemporaryDir dir;
+        const std::filesystem::path path = QFile::encodeName(dir.path()).toStdString();
         {
-            const platform::ScopedOverride there(
-                platform::resourceFolderOverride(),
-                [path = QString(dir.path())] { return std::optional(path); });
-            QCOMPARE(platform::resourceFolder(), std::optional(dir.path()));
-            const platform::ScopedOverride none(platform::resourceFolderOverride(),
-                                                [] { return std::optional<QString>(); });
+            const platform::ScopedOverride there(platform::resourceFolderOverride(),
+                                                 [path] { return std::optional(path); });
+            QCOMPARE(platform::resourceFolder(), std::optional(path));
+            const platform::ScopedOverride none(platform::resourceFolderOverride(), [] {
+                return std::optional<std::filesystem::path>();
+            });
             QVERIFY(!platform::resourceFolder());
         }
         QCOMPARE(platform::resourceFolder().has_value(), QFileInfo(expected).isDir());

@@ -4,8 +4,9 @@
 # 880 Hz. A restart mid-beep must give one cut beep followed by a whole one,
 # never two on top of each other. The stream must go once the beep is over.
 # The stream must say what it is to a sound panel. A beep the server could
-# not start within a second must never sound late. Without a server the
-# program must still run to its end.
+# not start within a second must never sound late. The program stopped
+# during a beep must not take that for the server's silence. Without a server
+# the program must still run to its end.
 #
 # Usage: real_playback.sh PATH/TO/play_beep
 set -uo pipefail
@@ -118,7 +119,7 @@ streams_all_closed() {
 start_player() {
     rm -f "$work/player.in"
     mkfifo "$work/player.in"
-    "$play_beep" "$@" <"$work/player.in" >"$work/player.out" &
+    "$play_beep" "$@" <"$work/player.in" >"$work/player.out" 2>"$work/player.err" &
     player_pid=$!
     exec {to_player}>"$work/player.in"
 }
@@ -130,6 +131,7 @@ stop_player() {
     local status=0
     wait "$player_pid" || status=$?
     player_pid=''
+    cat "$work/player.err" >&2
     ((status == 0)) || fail "play_beep exited with status $status"
 }
 
@@ -223,17 +225,19 @@ wait_for streams_all_closed || fail "the beep's stream was kept while play_beep 
 stop_player
 
 echo "== the stream is an event sound, named and iconed for a sound panel"
-# The long sound keeps the stream open while pactl looks at it.
+# The long sound keeps the stream open while pactl looks at it. The stream's
+# name is German, as the program's is.
 opened=$(streams)
 start_player long
 wait_for streams_opened_since $((opened + 1)) || fail "the beep's stream did not open"
 event_stream_listed() {
     LC_ALL=C timeout 30 pactl list sink-inputs 2>/dev/null | tee "$work/sink-inputs" |
-        awk -v RS='Sink Input #' '/media\.role = "event"/ && /application\.name = "Ereignissumme"/ &&
+        awk -v RS='Sink Input #' '/media\.role = "event"/ && /media\.name = "Signalton"/ &&
+            /application\.name = "Ereignissumme"/ &&
             /application\.icon_name = "de\.eventsum\.eventsum"/ { found = 1 } END { exit !found }'
 }
 wait_for event_stream_listed ||
-    fail "no stream with the event role, the program's name and icon: $(cat "$work/sink-inputs")"
+    fail "no stream named \"Signalton\" with the event role, the program's name and icon: $(cat "$work/sink-inputs")"
 stop_player
 wait_for streams_all_closed || fail "the stream did not go when play_beep ended"
 
@@ -274,6 +278,23 @@ echo "sounding ${length:-0} s"
 # The late beep would sound before the new one, apart from it: well over one
 # beep's length from the first sound to the last.
 within "$length" 0.20 0.32 || fail "expected only the beep after the stall, heard ${length:-0} s"
+
+echo "== the program stopped during a beep, not the server"
+# Stopped (Ctrl+Z, a debugger) for longer than the server is given to open
+# a stream and to end it, then resumed: the server ran throughout, so it
+# must not be said to be silent, and the next beep plays.
+opened=$(streams)
+start_player
+wait_for streams_opened_since $((opened + 1)) || fail "the beep's stream did not open"
+kill -STOP "$player_pid"
+sleep 12 # the stop: longer than the server's 10 s to answer and to end a beep
+kill -CONT "$player_pid"
+wait_for streams_all_closed || fail "the beep's stream did not go once play_beep ran again"
+echo again >&"$to_player"
+wait_for streams_opened_since $((opened + 2)) || fail "the beep after the stop opened no stream"
+wait_for streams_all_closed || fail "the beep after the stop did not go"
+stop_player
+[[ ! -s "$work/player.err" ]] || fail "after its own stop play_beep said: $(cat "$work/player.err")"
 
 echo "== no sound server"
 output=$(PULSE_SERVER=unix:/nonexistent/socket timeout 600 "$play_beep" 2>&1 </dev/null)

@@ -4,11 +4,19 @@
 #include <QFile>
 #include <QString>
 
+#include <filesystem>
+
 // The beep the build copied into its resource folder, beside the folder that
 // holds the test executables.
 inline QString builtResourceFolder()
 {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/../Resources");
+}
+
+// A path as Qt gives it, as the file system names it.
+inline std::filesystem::path nativePath(const QString &path)
+{
+    return QFile::encodeName(path).toStdString();
 }
 
 inline QString builtBeepPath()

@@ -150,7 +150,11 @@ void BeepTest::firstCallDecides()
     const std::optional<QString> path = makeFolder(folder, root.path());
     QVERIFY(path || folder == Folder::NoneGiven);
     auto resources = std::make_unique<platform::ScopedOverride<platform::ResourceFolderFunction>>(
-        platform::resourceFolderOverride(), [path] { return path; });
+        platform::resourceFolderOverride(), [path]() -> std::optional<std::filesystem::path> {
+            if (!path)
+                return std::nullopt;
+            return nativePath(*path);
+        });
 
     // Start-up and everything before the first call leave the file alone.
     QVERIFY(!sound::beepLoaded());
@@ -168,8 +172,9 @@ void BeepTest::firstCallDecides()
     QVERIFY(good.isValid());
     QVERIFY(QFile::copy(builtBeepPath(), good.filePath(beepName)));
     resources.reset();
-    const platform::ScopedOverride goodFolder(platform::resourceFolderOverride(),
-                                              [path = good.path()] { return std::optional(path); });
+    const platform::ScopedOverride goodFolder(
+        platform::resourceFolderOverride(),
+        [path = nativePath(good.path())] { return std::optional(path); });
     QCOMPARE(sound::beep02(), first);
     QVERIFY(QFile::remove(good.filePath(beepName)));
     QCOMPARE(sound::beep02(), first);

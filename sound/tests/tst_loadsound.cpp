@@ -89,7 +89,8 @@ void LoadSoundTest::init()
 
 void LoadSoundTest::decodesOurBeep()
 {
-    const auto beep = sound::loadSound(builtResourceFolder(), QStringLiteral("beep-02.mp3"));
+    const auto beep =
+        sound::loadSound(nativePath(builtResourceFolder()), QStringLiteral("beep-02.mp3"));
     QVERIFY(beep);
     QCOMPARE(beep->sampleRate(), 44100);
     QCOMPARE(beep->channelCount(), 1);
@@ -172,7 +173,7 @@ void LoadSoundTest::refusesWhatIsNoSound()
     QTest::ignoreMessage(QtWarningMsg, messageAbout(path, reason));
     std::unique_ptr<sound::Sound> sound;
     try {
-        sound = sound::loadSound(folder.path(), QStringLiteral("beep-02.mp3"));
+        sound = sound::loadSound(nativePath(folder.path()), QStringLiteral("beep-02.mp3"));
     } catch (...) {
         QFAIL("an exception left loadSound");
     }
@@ -186,8 +187,9 @@ void LoadSoundTest::keepsASoundWithinTheBounds()
     QVERIFY(folder.isValid());
     // Some 8 s of audio, within the bound on length.
     QVERIFY(writeFile(folder.filePath(QStringLiteral("long.mp3")), beep.repeated(28)));
-    const auto single = sound::loadSound(builtResourceFolder(), QStringLiteral("beep-02.mp3"));
-    const auto repeated = sound::loadSound(folder.path(), QStringLiteral("long.mp3"));
+    const auto single =
+        sound::loadSound(nativePath(builtResourceFolder()), QStringLiteral("beep-02.mp3"));
+    const auto repeated = sound::loadSound(nativePath(folder.path()), QStringLiteral("long.mp3"));
     QVERIFY(single);
     QVERIFY(repeated);
     QVERIFY2(repeated->durationUSecs() > 6'000'000 &&
@@ -202,8 +204,9 @@ void LoadSoundTest::followsALink()
     QVERIFY(folder.isValid());
     QVERIFY(QFile::link(builtBeepPath(), folder.filePath(QStringLiteral("linked.mp3"))));
 
-    const auto direct = sound::loadSound(builtResourceFolder(), QStringLiteral("beep-02.mp3"));
-    const auto linked = sound::loadSound(folder.path(), QStringLiteral("linked.mp3"));
+    const auto direct =
+        sound::loadSound(nativePath(builtResourceFolder()), QStringLiteral("beep-02.mp3"));
+    const auto linked = sound::loadSound(nativePath(folder.path()), QStringLiteral("linked.mp3"));
     QVERIFY(direct);
     QVERIFY(linked);
     QCOMPARE(linked->pcm(), direct->pcm());
@@ -217,8 +220,9 @@ void LoadSoundTest::keepsWhatATruncatedFileHolds()
     QVERIFY(folder.isValid());
     QVERIFY(writeFile(folder.filePath(QStringLiteral("cut.mp3")), whole.left(whole.size() / 2)));
 
-    const auto cut = sound::loadSound(folder.path(), QStringLiteral("cut.mp3"));
-    const auto full = sound::loadSound(builtResourceFolder(), QStringLiteral("beep-02.mp3"));
+    const auto cut = sound::loadSound(nativePath(folder.path()), QStringLiteral("cut.mp3"));
+    const auto full =
+        sound::loadSound(nativePath(builtResourceFolder()), QStringLiteral("beep-02.mp3"));
     QVERIFY(cut);
     QVERIFY(full);
     QVERIFY2(cut->durationUSecs() > 50'000 && cut->durationUSecs() < full->durationUSecs(),

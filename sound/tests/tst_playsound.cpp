@@ -50,12 +50,13 @@ void PlaySoundTest::refusesANullSound()
 void PlaySoundTest::playsSilentlyWithoutAServer()
 {
     QVERIFY(qEnvironmentVariable("PULSE_SERVER").contains(QStringLiteral("nonexistent")));
-    const auto beep = sound::loadSound(builtResourceFolder(), QStringLiteral("beep-02.mp3"));
+    const auto beep =
+        sound::loadSound(nativePath(builtResourceFolder()), QStringLiteral("beep-02.mp3"));
     QVERIFY(beep);
 
     previousHandler = qInstallMessageHandler(countOurs);
-    QTest::ignoreMessage(QtWarningMsg,
-                         QRegularExpression(QStringLiteral("^no sound: cannot reach the sound server")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+                                           "^no sound: cannot reach the sound server")));
     sound::playSound(beep.get());
     // The reason comes from the audio thread, a little later.
     QTRY_COMPARE_WITH_TIMEOUT(ourMessages, 1, 30'000);

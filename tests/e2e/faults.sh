@@ -306,6 +306,31 @@ fault_real_program_without_server() {
     [[ $(wc -l <"$WORK/stderr") == 1 ]] || fail "expected our one line, got: $(cat "$WORK/stderr")"
 }
 
+# A copy of the program and its sound under a folder whose name is not valid
+# UTF-8 (bytes 0xFF 0xFE, as an old archive unpacked with Latin-1 names
+# leaves it): the beep is found beside the program's folder, and a message
+# about it names the folder it was looked for in. Without a sound server a
+# beep that loaded is said to go unheard; one that did not, to be missing.
+fault_folder_name_not_utf8() {
+    ensure_display
+    # A message shows each of those bytes as U+FFFD, in UTF-8.
+    local odd=$WORK/$'\xff\xfe' shown=$WORK/$'\xef\xbf\xbd\xef\xbf\xbd' wid beep
+    mkdir -p "$odd/bin" "$odd/Resources"
+    cp "$program" "$odd/bin/"
+    cp "$built_resources/beep-02.mp3" "$odd/Resources/"
+    for beep in found missing; do
+        [[ $beep == found ]] || rm "$odd/Resources/beep-02.mp3"
+        PULSE_SERVER=$no_server start_program "$odd/bin/$(basename "$program")"
+        wid=$(wait_for_window "$pid")
+        xdotool mousemove --sync 74 578 click 1 # "Start"
+        wait_until "$PATIENCE" "a message after a step of two" grep -q '^eventsum: ' "$WORK/stderr"
+        quit_with_ctrl_q "$pid" "$wid"
+        cp "$WORK/stderr" "$WORK/odd-$beep.err"
+    done
+    expect_one_line odd-found '^eventsum: no sound: cannot reach the sound server'
+    expect_one_line odd-missing "^eventsum: cannot load the sound $shown/Resources/beep-02\.mp3: the file does not exist\$"
+}
+
 # settled_screenshot FILE: the screen once the window is drawn and two
 # screenshots in a row agree.
 settled_screenshot() {
@@ -368,6 +393,99 @@ fault_no_session_bus() {
     [[ -z "$appeared" ]] || fail "files appeared in a fresh HOME: $appeared"
 }
 
+# Started with its standard streams closed, or on a pipe whose reader has
+# gone, as some launchers, service managers and log readers that ended leave
+# them, the program's first message (no sound server here) must neither reach
+# a connection that took a closed stream's place nor end the program: the
+# window steps on past it and Ctrl+Q ends it with status 0.
+# steps_past_message WHAT [DESCRIPTOR...]: the program, just started (pid),
+# is checked so; each descriptor given was closed at the start and must be
+# on the null device, not a connection that took its number.
+steps_past_message() {
+    local what=$1 wid client_status=0 descriptor
+    shift
+    : >"$WORK/stderr" # the program's own stderr is elsewhere
+    wid=$(wait_for_window "$pid")
+    for descriptor in "$@"; do
+        [[ $(readlink "/proc/$pid/fd/$descriptor") == /dev/null ]] ||
+            fail "$what: descriptor $descriptor is $(readlink "/proc/$pid/fd/$descriptor"), not /dev/null"
+    done
+    timeout "$((PATIENCE * 5))" /usr/bin/python3 "$here/step_past_beep.py" "$pid" || client_status=$?
+    [[ $client_status == 0 ]] || fail "$what: the window did not step on past its message (status $client_status)"
+    quit_with_ctrl_q "$pid" "$wid"
+}
+# Starts the program with the caller's redirections and sets `pid`; with
+# "without-stdin" its standard input is closed too (bash gives a command in
+# the background /dev/null for one).
+start_accessible_program() {
+    (
+        export PULSE_SERVER=$no_server QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+        [[ ${1:-} != without-stdin ]] || exec 0<&-
+        exec "$program"
+    ) &
+    pid=$!
+    PIDS+=($pid)
+}
+ensure_accessibility_bus() {
+    ensure_display
+    [[ -n ${accessibility_bus_started:-} ]] && return 0
+    accessibility_bus_started=1
+    start_accessibility_bus
+}
+
+fault_stderr_closed() {
+    ensure_accessibility_bus
+    start_accessible_program 2>&-
+    steps_past_message "with stderr closed" 2
+}
+
+fault_stdout_and_stderr_closed() {
+    ensure_accessibility_bus
+    start_accessible_program 1>&- 2>&-
+    steps_past_message "with stdout and stderr closed" 1 2
+}
+
+fault_standard_streams_closed() {
+    ensure_accessibility_bus
+    start_accessible_program without-stdin 1>&- 2>&-
+    steps_past_message "with all three standard streams closed" 0 1 2
+}
+
+# A pipe whose only reader is gone before the program starts: every write
+# to it fails.
+fault_stderr_to_dead_pipe() {
+    local reader writer
+    ensure_accessibility_bus
+    mkfifo "$WORK/dead-pipe"
+    exec {reader}<>"$WORK/dead-pipe" # a reader, so that opening the writer does not wait
+    exec {writer}>"$WORK/dead-pipe"
+    exec {reader}>&-
+    start_accessible_program >&"$writer" 2>&1 {writer}>&-
+    exec {writer}>&-
+    steps_past_message "with stdout and stderr a pipe without a reader"
+}
+
+# Without a null device (a broken chroot) a closed stream cannot be made
+# safe: the program says so and ends with status 1 before it opens anything
+# else. /dev is hidden in a mount namespace of the row's own; where none can
+# be made (inside a chroot, without user namespaces) the row is skipped.
+fault_no_null_device() {
+    local hide status=0
+    for hide in "unshare --mount" "unshare --user --map-root-user --mount" ''; do
+        [[ -n $hide ]] && $hide true 2>/dev/null && break
+    done
+    if [[ -z $hide ]]; then
+        echo "skipped: no mount namespace can be made here"
+        return 0
+    fi
+    ensure_display
+    PULSE_SERVER=$no_server timeout "$PATIENCE" $hide sh -c 'mount -t tmpfs none /dev && exec "$0"' \
+        "$program" 0<&- 2>"$WORK/stderr" || status=$?
+    [[ $status == 1 ]] || fail "without /dev/null the exit status was $status, not 1: $(cat "$WORK/stderr")"
+    [[ $(cat "$WORK/stderr") == "eventsum: cannot start: /dev/null cannot be opened (No such file or directory)" ]] ||
+        fail "without /dev/null the program said: $(cat "$WORK/stderr")"
+}
+
 # The X server goes away under the running program: Qt ends the process
 # from inside its plug-in; status 1, one line, no core.
 fault_display_lost() {
@@ -404,9 +522,15 @@ SOUND_FAULTS=(
 PROCESS_FAULTS=(
     writes_no_file
     real_program_without_server
+    folder_name_not_utf8
     qt_options
     no_session_bus
     display_lost
+    stderr_closed
+    stdout_and_stderr_closed
+    standard_streams_closed
+    stderr_to_dead_pipe
+    no_null_device
 )
 # After the two paths: nothing for every row, "sound" or "process" for a
 # group, or rows by name, e.g. "server_stalled".
