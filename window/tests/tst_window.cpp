@@ -13,12 +13,8 @@
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QApplication>
-#include <QFile>
 #include <QFontInfo>
 #include <QFontMetrics>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -98,26 +94,6 @@ void setDefaultSizedFonts(eventsum::main &window, int pixelSize)
     }
 }
 
-// The platform setting for a screen whose fonts are drawn at `dpi` while
-// nothing else is scaled, as where a desktop forces its font DPI (Xft.dpi)
-// and Qt's own scaling is off. The offscreen platform reads it from a file.
-QString screenAtDpi(const QTemporaryDir &folder, int dpi)
-{
-    const QJsonObject screen{{u"name"_s, u"Screen"_s},
-                             {u"x"_s, 0},
-                             {u"y"_s, 0},
-                             {u"width"_s, 1024},
-                             {u"height"_s, 768},
-                             {u"dpr"_s, 1},
-                             {u"logicalDpi"_s, dpi},
-                             {u"logicalBaseDpi"_s, dpi}};
-    QFile file(folder.filePath(u"screens.json"_s));
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(QJsonDocument(QJsonObject{{u"screens"_s, QJsonArray{screen}}}).toJson()) < 0)
-        qFatal("cannot write %s", qPrintable(file.fileName()));
-    return u"QT_QPA_PLATFORM=offscreen:configfile="_s + file.fileName();
-}
-
 } // namespace
 
 class TestWindow : public QObject
@@ -176,7 +152,8 @@ private Q_SLOTS:
             QVERIFY2(!windowtest::inOwnProcess(), "the screen's DPI did not take effect");
             const QTemporaryDir screens;
             QVERIFY(screens.isValid());
-            const QString failure = windowtest::runInOwnProcess({screenAtDpi(screens, dpi)});
+            const QString failure = windowtest::runInOwnProcess(
+                {windowtest::offscreenScreen(screens, {1024, 768}, dpi)});
             QVERIFY2(failure.isEmpty(), qPrintable(failure));
             return;
         }

@@ -7,7 +7,13 @@
 #include "window/mainwindow.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+#include <QSize>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -47,6 +53,27 @@ inline Window openWindow()
 inline bool inOwnProcess()
 {
     return qEnvironmentVariableIsSet("EVENTSUM_TEST_OWN_PROCESS");
+}
+
+// The platform setting for one screen of `size` whose fonts are drawn at
+// `dpi` while nothing else is scaled, as where a desktop forces its font DPI
+// (Xft.dpi) and Qt's own scaling is off. The offscreen platform reads it from
+// a file, written into `folder`; pass it to runInOwnProcess.
+inline QString offscreenScreen(const QTemporaryDir &folder, QSize size, int dpi = 96)
+{
+    const QJsonObject screen{{QStringLiteral("name"), QStringLiteral("Screen")},
+                             {QStringLiteral("x"), 0},
+                             {QStringLiteral("y"), 0},
+                             {QStringLiteral("width"), size.width()},
+                             {QStringLiteral("height"), size.height()},
+                             {QStringLiteral("dpr"), 1},
+                             {QStringLiteral("logicalDpi"), dpi},
+                             {QStringLiteral("logicalBaseDpi"), dpi}};
+    QFile file(folder.filePath(QStringLiteral("screens.json")));
+    const QJsonObject screens{{QStringLiteral("screens"), QJsonArray{screen}}};
+    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(screens).toJson()) < 0)
+        qFatal("cannot write %s", qPrintable(file.fileName()));
+    return QStringLiteral("QT_QPA_PLATFORM=offscreen:configfile=") + file.fileName();
 }
 
 // Runs the current test function, with its current row, in a new process of
