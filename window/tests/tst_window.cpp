@@ -509,6 +509,71 @@ private Q_SLOTS:
         QCOMPARE(ringPixels(w.Button3()), none);
     }
 
+    // Each log's focus frame, on the window's colour: two pixels wide, with
+    // at least WCAG 2.1's non-text contrast against the window around it and
+    // against the frame it replaces, in the default palette and in a dark
+    // one (the window's own colours are the same in both).
+    void logFocusFrameStandsOut_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("default palette") << false;
+        QTest::newRow("dark palette") << true;
+    }
+
+    void logFocusFrameStandsOut()
+    {
+        QFETCH(bool, dark);
+        using windowtest::contrastRatio;
+        // The measure itself, on WCAG's own extremes and on the window's
+        // colour against the highlight of Qt's default palette.
+        QVERIFY(qAbs(contrastRatio(0x000000, 0xFFFFFF) - 21.0) < 0.01);
+        QVERIFY(qAbs(contrastRatio(0x308CC6, windowtest::windowColour) - 1.29) < 0.01);
+
+        const QPalette before = QApplication::palette();
+        const auto restore = qScopeGuard([&before] { QApplication::setPalette(before); });
+        if (dark)
+            QApplication::setPalette(windowtest::darkPalette());
+        eventsum::main &w = window();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QWidget *panel = w.centralWidget();
+        for (logview::LogView *log : {w.TA(), w.TA1()}) {
+            const QRect g = log->geometry();
+            const QPoint middle = g.center();
+            // Two pixels deep on each side, from the edge in; the third is
+            // the log's own.
+            const QList<QPoint> frame{{g.left(), middle.y()},   {g.left() + 1, middle.y()},
+                                      {middle.x(), g.top()},    {middle.x(), g.top() + 1},
+                                      {g.right(), middle.y()},  {g.right() - 1, middle.y()},
+                                      {middle.x(), g.bottom()}, {middle.x(), g.bottom() - 1}};
+            const QPoint inside(g.left() + 2, middle.y());
+            QCOMPARE(pixelAt(panel, {middle.x(), g.top() - 1}), windowtest::windowColour);
+
+            QWidget *other = log == w.TA() ? static_cast<QWidget *>(w.TA1()) : w.TA();
+            other->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(!log->hasFocus());
+            const QImage unfocused = panel->grab().toImage();
+            log->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(log->hasFocus());
+            const QImage focused = panel->grab().toImage();
+
+            const QRgb colour = focused.pixel(frame.constFirst()) & 0xFFFFFF;
+            const QString where =
+                log->objectName() +
+                QStringLiteral(": focus frame #%1").arg(colour, 6, 16, QLatin1Char('0'));
+            QVERIFY2(contrastRatio(colour, windowtest::windowColour) >= windowtest::nonTextContrast,
+                     qPrintable(where + QStringLiteral(" on the window's colour")));
+            for (const QPoint &point : frame) {
+                QCOMPARE(focused.pixel(point) & 0xFFFFFF, colour);
+                const QRgb before = unfocused.pixel(point) & 0xFFFFFF;
+                QVERIFY2(contrastRatio(colour, before) >= windowtest::nonTextContrast,
+                         qPrintable(where + QStringLiteral(" against #%1 unfocused")
+                                                .arg(before, 6, 16, QLatin1Char('0'))));
+            }
+            QCOMPARE(focused.pixel(inside) & 0xFFFFFF, windowtest::logBackground);
+        }
+    }
+
     // The hidden counter is in no accessible tree (ContentPanelAccessible),
     // so it must not speak either, though its text changes at every step.
     // Every accessibility event asks for the accessible interface of the
