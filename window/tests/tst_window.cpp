@@ -480,7 +480,9 @@ private Q_SLOTS:
 
     // The style's own focus hint is lost on the window's colour; a ring
     // around the button shows where the keyboard focus is, and only there.
-    void focusRingAroundTheFocusedButton()
+    // A click leaves the buttons as the platform draws them, without a ring
+    // and without the style's hint; the next Tab shows the ring again.
+    void focusRingAfterKeyboardNavigationOnly()
     {
         eventsum::main &w = window();
         w.activateWindow();
@@ -495,17 +497,40 @@ private Q_SLOTS:
                                image.pixel(g.center().x(), g.bottom() + 2) & 0xFFFFFF,
                                image.pixel(g.right() + 1, g.center().y()) & 0xFFFFFF};
         };
-        const QList<QRgb> ring(5, windowtest::black);
+        const QList<QRgb> ring(5, windowtest::focusColour);
         const QList<QRgb> none(5, windowtest::windowColour);
+        const auto tab = [](Qt::Key key = Qt::Key_Tab) {
+            QTest::keyClick(QApplication::focusWidget(), key);
+        };
+        const QImage plainStop = w.Button3()->grab().toImage();
 
+        QTRY_COMPARE(QApplication::focusWidget(), w.TA());
         QCOMPARE(ringPixels(w.Button2()), none);
-        w.Button2()->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 3; ++i)
+            tab();
+        QCOMPARE(QApplication::focusWidget(), w.Button2());
         QCOMPARE(ringPixels(w.Button2()), ring);
         QCOMPARE(pixelAt(panel, {w.Button2()->x() - 3, 578}), windowtest::windowColour);
-        w.Button3()->setFocus(Qt::TabFocusReason);
+        tab();
         QCOMPARE(ringPixels(w.Button2()), none);
         QCOMPARE(ringPixels(w.Button3()), ring);
-        w.TA()->setFocus(Qt::TabFocusReason);
+
+        QTest::mouseClick(w.Button4(), Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), w.Button4());
+        QCOMPARE(ringPixels(w.Button3()), none);
+        QCOMPARE(ringPixels(w.Button4()), none);
+        QTest::mouseClick(w.Button3(), Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), w.Button3());
+        QCOMPARE(ringPixels(w.Button3()), none);
+        QCOMPARE(w.Button3()->grab().toImage(), plainStop);
+
+        tab();
+        QCOMPARE(ringPixels(w.Button4()), ring);
+        tab(Qt::Key_Backtab);
+        QCOMPARE(ringPixels(w.Button3()), ring);
+        for (int i = 0; i < 4; ++i)
+            tab(Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), w.TA());
         QCOMPARE(ringPixels(w.Button3()), none);
     }
 
