@@ -13,9 +13,11 @@ namespace {
 
 // QTextDocument's default margin, so the text sits where a stock one puts it.
 constexpr int documentMargin = 4;
-// Wide enough to be seen at a glance (a keyboard user's only sign of where
-// the focus is), narrow enough to stay on the frame.
-constexpr int focusFrameWidth = 2;
+// Wide enough for the focus frame to be seen at a glance (a keyboard user's
+// only sign of where the focus is). The styles' own frames are narrower in
+// some styles (Fusion's is one pixel) and draw the palette's colours, which
+// a dark palette makes too close to the focus frame's.
+constexpr int framePixels = 2;
 
 } // namespace
 
@@ -23,7 +25,9 @@ LogView::LogView(QWidget *parent)
     : QAbstractScrollArea(parent)
 {
     registerLogViewAccessibility();
-    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    // Reserves the frame's room; drawFrame paints it.
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    setLineWidth(framePixels);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFocusPolicy(Qt::StrongFocus);
@@ -93,7 +97,15 @@ void LogView::setTextColour(const QColor &colour)
 void LogView::setBackgroundColour(const QColor &colour)
 {
     m_backgroundColour = colour;
+    update(); // the frame's line is a shade of it
     viewport()->update();
+}
+
+void LogView::setFocusFrameColour(const QColor &colour)
+{
+    m_focusFrameColour = colour;
+    if (hasFocus())
+        update();
 }
 
 QString LogView::textBetween(qsizetype start, qsizetype end) const
@@ -172,25 +184,26 @@ bool LogView::event(QEvent *event)
     }
     const bool handled = QAbstractScrollArea::event(event);
     // QAbstractScrollArea draws the frame here, not in a virtual function.
-    if (event->type() == QEvent::Paint && hasFocus())
-        drawFocusFrame();
+    if (event->type() == QEvent::Paint)
+        drawFrame();
     return handled;
 }
 
 // The style's frame of a text area shows no focus (Fusion's does not), and
 // the focus starts in the upper log: without a frame of its own a keyboard
-// user cannot tell where the keys go. It lies on the frame, which the
-// viewport and scroll bar leave free, so the text looks the same.
-void LogView::drawFocusFrame()
+// user cannot tell where the keys go. It lies around the viewport and the
+// scroll bar, so the text looks the same focused or not.
+void LogView::drawFrame()
 {
     QPainter painter(this);
-    const int width = std::min(focusFrameWidth, frameWidth());
-    QPen pen(palette().color(QPalette::Active, QPalette::Highlight), width);
-    pen.setJoinStyle(Qt::MiterJoin);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    const qreal inset = width / 2.0;
-    painter.drawRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset));
+    const QRect outer = rect().adjusted(0, 0, -1, -1); // a one-pixel pen's outline
+    const QRect inner = outer.adjusted(1, 1, -1, -1);
+    const bool focused = hasFocus();
+    static_assert(framePixels == 2, "one line outside, one inside");
+    painter.setPen(focused ? m_focusFrameColour : m_backgroundColour.darker(125));
+    painter.drawRect(outer);
+    painter.setPen(focused ? m_focusFrameColour : m_backgroundColour);
+    painter.drawRect(inner);
 }
 
 void LogView::changeEvent(QEvent *event)

@@ -15,8 +15,10 @@ class LogMimeData;
 
 // A read-only text area for a log that only grows: one paragraph to which
 // entries are appended, word-wrapped where a stock read-only QTextEdit of the
-// same size and font would wrap it, with the same margin, line height and
-// frame.
+// same size, font and frame would wrap it, with the same margin and line
+// height. Its frame is two pixels wide in every style, in its own colours: a
+// line a shade darker than the background, or all of it in the focus frame's
+// colour while the view has the focus.
 //
 // A stock text area lays the whole paragraph out again on every change, which
 // takes seconds once the log holds a million entries. This view wraps only
@@ -54,8 +56,10 @@ public:
     // Fixed colours, kept whatever the palette (light or dark) says.
     void setTextColour(const QColor &colour);
     void setBackgroundColour(const QColor &colour);
+    void setFocusFrameColour(const QColor &colour);
     QColor textColour() const { return m_textColour; }
     QColor backgroundColour() const { return m_backgroundColour; }
+    QColor focusFrameColour() const { return m_focusFrameColour; }
 
     bool isReadOnly() const { return true; }
 
@@ -112,7 +116,7 @@ private:
     void updateScrollRange(bool followEnd);
     bool isAtEnd() const;
     int lineTop(qsizetype line) const;
-    void drawFocusFrame();
+    void drawFrame();
     void openContextMenuFromKeyboard();
     void changeSelection(qsizetype anchor, qsizetype position);
     void selectWordAt(qsizetype position);
@@ -128,6 +132,7 @@ private:
     mutable qsizetype m_lastAsked = 0;
     QColor m_textColour = Qt::black;
     QColor m_backgroundColour = Qt::white;
+    QColor m_focusFrameColour = Qt::black;
     qsizetype m_anchor = 0;
     qsizetype m_cursor = 0;
     bool m_selecting = false;

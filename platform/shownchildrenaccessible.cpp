@@ -1,12 +1,36 @@
 #include "shownchildrenaccessible.h"
 
+#include <QScrollArea>
 #include <QWidget>
 
 namespace platform {
 
+namespace {
+
+// What `widget` frames, if it is a scroll area that is only a frame.
+QWidget *framedContent(QWidget *widget)
+{
+    const auto *area = qobject_cast<const QScrollArea *>(widget);
+    if (!area || area->focusPolicy() != Qt::NoFocus || !area->accessibleName().isEmpty())
+        return nullptr;
+    return area->widget();
+}
+
+} // namespace
+
 ShownChildrenAccessible::ShownChildrenAccessible(QWidget *widget, QAccessible::Role role)
     : QAccessibleWidget(widget, role)
 {
+}
+
+QAccessibleInterface *ShownChildrenAccessible::parent() const
+{
+    // Inside a scroll area the parent widget is its viewport.
+    QWidget *viewport = widget()->parentWidget();
+    QWidget *area = viewport ? viewport->parentWidget() : nullptr;
+    if (area && area->parentWidget() && framedContent(area) == widget())
+        return QAccessible::queryAccessibleInterface(area->parentWidget());
+    return QAccessibleWidget::parent();
 }
 
 int ShownChildrenAccessible::childCount() const
@@ -34,8 +58,12 @@ QList<QWidget *> ShownChildrenAccessible::shownChildren() const
     QList<QWidget *> shown;
     for (QObject *object : widget()->children()) {
         auto *child = qobject_cast<QWidget *>(object);
-        if (child && !child->isWindow() &&
-            !(child->isHidden() && child->testAttribute(Qt::WA_WState_ExplicitShowHide)))
+        if (!child || child->isWindow() ||
+            (child->isHidden() && child->testAttribute(Qt::WA_WState_ExplicitShowHide)))
+            continue;
+        if (QWidget *content = framedContent(child))
+            shown.append(content);
+        else
             shown.append(child);
     }
     return shown;

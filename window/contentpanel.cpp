@@ -68,19 +68,43 @@ void ContentPanel::setFocusRingColour(const QColor &colour)
 
 bool ContentPanel::hasRing(const QWidget *control) const
 {
+    // Qt marks the window when the keyboard moves the focus; styles read
+    // the mark as State_KeyboardFocusChange.
+    return isButton(control) && window()->testAttribute(Qt::WA_KeyboardFocusChange);
+}
+
+bool ContentPanel::isButton(const QWidget *control) const
+{
     return control && control->parentWidget() == this && qobject_cast<const QPushButton *>(control);
+}
+
+bool ContentPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    // Qt keeps the mark until the window closes; here a press of the mouse
+    // on a button takes it back. The focus has moved by then.
+    if (event->type() == QEvent::MouseButtonPress &&
+        window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
+        window()->setAttribute(Qt::WA_KeyboardFocusChange, false);
+        if (QWidget *focused = QApplication::focusWidget(); isButton(focused)) {
+            update(ringAround(focused));
+            focused->update(); // and the style's own hint
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ContentPanel::focusChanged(QWidget *old, QWidget *now)
 {
     for (const QWidget *control : {old, now}) {
-        if (hasRing(control))
+        if (isButton(control))
             update(ringAround(control));
     }
 }
 
 void ContentPanel::place(QWidget *control, const QRect &geometry, Anchors anchors)
 {
+    if (qobject_cast<QPushButton *>(control))
+        control->installEventFilter(this);
     control->setGeometry(geometry);
     m_placements.append({control, geometry, size(), anchors});
 }

@@ -14,7 +14,9 @@ namespace eventsum {
 // palette changes, and controls placed at fixed positions. Each control keeps
 // its distances to the edges it is anchored to should the area change size.
 // A ring around the push button that has the keyboard focus shows where the
-// focus is, which the style's own hint does not on this background.
+// focus is, which the style's own hint does not on this background; like
+// that hint, it shows once the keyboard has moved the focus, and a mouse
+// click takes both back, as the desktops do.
 // To assistive technology it lists only the controls that can be shown.
 class ContentPanel : public QWidget
 {
@@ -35,12 +37,14 @@ Q_SIGNALS:
     void desktopFontChanged();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void focusChanged(QWidget *old, QWidget *now);
+    bool isButton(const QWidget *control) const;
     bool hasRing(const QWidget *control) const;
 
     struct Placement

@@ -22,7 +22,8 @@ enum class TextAlign { Default, Centred };
 // Colours are 0xRRGGBB and opaque; they stay the same in a dark appearance.
 using Rgb = quint32;
 inline constexpr Rgb windowColour = 0x6F9EC3;
-// Around the push button that has the keyboard focus, on the window's colour.
+// Where the keyboard focus is, on the window's colour: the ring around a push
+// button and the frame of a log.
 inline constexpr Rgb focusRingColour = 0x000000;
 
 // One control of the window, with every value it is created with.

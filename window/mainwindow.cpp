@@ -188,6 +188,7 @@ void main::configureTextArea(const ControlRow &row)
         control<TextArea>(row.name)->setBackgroundColour(platform::colourFromRgb(*row.background));
     if (row.textColour)
         control<TextArea>(row.name)->setTextColour(platform::colourFromRgb(*row.textColour));
+    control<TextArea>(row.name)->setFocusFrameColour(platform::colourFromRgb(focusRingColour));
 
     // Read-only, framed, word-wrapped, vertical scroll bar only, Tab moves
     // on: all of that is how a LogView is made.

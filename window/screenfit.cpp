@@ -106,9 +106,8 @@ private:
             return;
         }
         QScrollArea *area = wrap();
-        area->setFixedSize(scrolledSize(content, room,
-                                        area->style()->pixelMetric(QStyle::PM_ScrollBarExtent,
-                                                                   nullptr, area)));
+        area->setFixedSize(scrolledSize(
+            content, room, area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area)));
     }
 
     QScrollArea *wrap()
@@ -119,6 +118,10 @@ private:
         m_window->takeCentralWidget();
         m_area = new QScrollArea;
         m_area->setFrameShape(QFrame::NoFrame);
+        // Only a frame around the content: the keyboard passes it by, as it
+        // would the window itself, and Tab still brings each control into
+        // view (QScrollArea::focusNextPrevChild).
+        m_area->setFocusPolicy(Qt::NoFocus);
         m_area->setWidget(m_content);
         m_window->setCentralWidget(m_area);
         if (focus)

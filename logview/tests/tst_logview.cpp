@@ -304,6 +304,9 @@ void LogViewTest::looksLikeStockTextEdit()
     QTextEdit stock;
     stock.setReadOnly(true);
     stock.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The view's frame: two pixels in every style.
+    stock.setFrameStyle(QFrame::Box | QFrame::Plain);
+    stock.setLineWidth(2);
     QPalette light = stock.palette();
     light.setColor(QPalette::Base, Qt::white);
     light.setColor(QPalette::Text, Qt::black);
@@ -322,6 +325,7 @@ void LogViewTest::looksLikeStockTextEdit()
     view.setText(log);
 
     QCOMPARE(view.frameStyle(), stock.frameStyle());
+    QCOMPARE(view.frameWidth(), stock.frameWidth());
     QCOMPARE(view.viewport()->geometry(), stock.viewport()->geometry());
     const QTextLayout *stockLayout = stock.document()->firstBlock().layout();
     QList<qsizetype> stockStarts;
@@ -817,8 +821,8 @@ void LogViewTest::anyTextReadsBackExactly_data()
 
     const QStringList log = entries(1, 400);
     QTest::newRow("digits") << log;
-    QTest::newRow("latin-1")
-        << (log + QStringList{QString::fromUtf8("Größe 1, über ÿ,\u00a0")} + entries(401, 50));
+    QTest::newRow("latin-1") << (log + QStringList{QString::fromUtf8("Größe 1, über ÿ,\u00a0")} +
+                                 entries(401, 50));
 }
 
 void LogViewTest::anyTextReadsBackExactly()
@@ -933,7 +937,8 @@ void LogViewTest::characterRectsAreTheShapedLines_data()
     for (const QString &family : {QString(), QStringLiteral("DejaVu Sans")}) {
         const QByteArray font = family.isEmpty() ? "system font" : family.toUtf8();
         for (const auto &log : logs) {
-            QTest::addRow("%s, shaped, %s", log.name, font.constData()) << log.log << true << family;
+            QTest::addRow("%s, shaped, %s", log.name, font.constData())
+                << log.log << true << family;
             // As the program's window gives its logs.
             QTest::addRow("%s, not shaped, %s", log.name, font.constData())
                 << log.log << false << family;
@@ -987,7 +992,8 @@ void LogViewTest::characterRectsAreTheShapedLines()
             const int column = int(position - start);
             const qreal left = reference.cursorToX(column);
             const qreal right = position < end ? reference.cursorToX(column + 1) : left + 1;
-            const QRect expected(margin + qFloor(left), margin + int(line) * lineHeight - bar->value(),
+            const QRect expected(margin + qFloor(left),
+                                 margin + int(line) * lineHeight - bar->value(),
                                  std::max(1, qCeil(right - left)), lineHeight);
             QCOMPARE(view.characterRect(position), expected);
             QCOMPARE(text->characterRect(int(position)),
@@ -1058,42 +1064,68 @@ void LogViewTest::characterRectFollowsTheView()
     QCOMPARE(text->characterRect(3), onScreen());
 }
 
-// The focus starts in the window's upper log; its frame shows it.
+// The focus starts in the window's upper log; its frame shows it: two pixels
+// all round in the focus frame's colour, and none of that colour without the
+// focus, when a line a shade darker than the background and then the
+// background frame the text. A dark palette changes none of it.
 void LogViewTest::focusShowsAFrame()
 {
+    const QColor background(0xAF, 0xB2, 0xB5);
+    const QColor focus(0x10, 0x20, 0x30);
     QWidget window;
     auto *view = new LogView(&window);
     auto *other = new QLineEdit(&window);
     auto *layout = new QVBoxLayout(&window);
     layout->addWidget(view);
     layout->addWidget(other);
+    view->setBackgroundColour(background);
+    view->setFocusFrameColour(focus);
     view->setText(entries(1, 100).join(QString()));
     window.show();
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    const QRgb ring = view->palette().color(QPalette::Active, QPalette::Highlight).rgb();
-    // Pixels of that colour on the frame, outside the text and scroll bar.
-    const auto ringPixels = [&] {
+    // The frame's pixels, ring by ring from the outside in, each as the
+    // colours it holds.
+    const auto rings = [view] {
         const QImage image = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const QRect inside = view->contentsRect();
-        int count = 0;
+        QList<QSet<QRgb>> colours(3);
         for (int y = 0; y < image.height(); ++y) {
-            for (int x = 0; x < image.width(); ++x)
-                count += !inside.contains(x, y) && image.pixel(x, y) == ring;
+            for (int x = 0; x < image.width(); ++x) {
+                const int ring = std::min({x, y, image.width() - 1 - x, image.height() - 1 - y});
+                if (ring < colours.size())
+                    colours[ring].insert(image.pixel(x, y));
+            }
         }
-        return count;
+        return colours;
     };
-    const int allAround = 2 * (view->width() + view->height()) - 4;
+    const QSet<QRgb> focusOnly{focus.rgb()};
 
     other->setFocus();
     QTRY_VERIFY(other->hasFocus());
-    QCOMPARE(ringPixels(), 0);
+    const QList<QSet<QRgb>> unfocused = rings();
+    QCOMPARE(unfocused.at(0).size(), 1);
+    const QColor line = QColor::fromRgb(*unfocused.at(0).cbegin());
+    QVERIFY2(line.lightness() < background.lightness(), qPrintable(line.name()));
+    QCOMPARE(unfocused.at(1), QSet<QRgb>{background.rgb()});
     view->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(view->hasFocus());
-    QVERIFY2(ringPixels() >= allAround, QByteArray::number(ringPixels()));
-    other->setFocus(Qt::TabFocusReason);
+    const QList<QSet<QRgb>> focused = rings();
+    QCOMPARE(focused.at(0), focusOnly);
+    QCOMPARE(focused.at(1), focusOnly);
+    QVERIFY(!focused.at(2).contains(focus.rgb()));
+
+    QPalette dark = window.palette();
+    for (const auto &[role, colour] : {std::pair{QPalette::Window, QColor(0x35, 0x35, 0x35)},
+                                       {QPalette::WindowText, QColor(Qt::white)},
+                                       {QPalette::Base, QColor(0x2A, 0x2A, 0x2A)},
+                                       {QPalette::Text, QColor(Qt::white)},
+                                       {QPalette::Highlight, QColor(0x2A, 0x82, 0xDA)}})
+        dark.setColor(role, colour);
+    window.setPalette(dark);
+    QCOMPARE(rings().mid(0, 2), focused.mid(0, 2));
+    other->setFocus();
     QTRY_VERIFY(!view->hasFocus());
-    QCOMPARE(ringPixels(), 0);
+    QCOMPARE(rings().mid(0, 2), unfocused.mid(0, 2));
 }
 
 void LogViewTest::shiftF10OpensTheContextMenu()
@@ -1114,7 +1146,8 @@ void LogViewTest::shiftF10OpensTheContextMenu()
     QStringList items;
     for (const QAction *item : menu->actions())
         items.append(item->text());
-    QCOMPARE(items, (QStringList{QStringLiteral("Kopieren"), QString::fromUtf8("Alles auswählen")}));
+    QCOMPARE(items,
+             (QStringList{QStringLiteral("Kopieren"), QString::fromUtf8("Alles auswählen")}));
     QVERIFY(menu->actions().constFirst()->isEnabled());
     menu->close();
     QTRY_VERIFY(!QApplication::activePopupWidget());

@@ -350,14 +350,20 @@ def run_checked(run, *args):
     return 0
 
 
-def main():
+def run_for_pid(run, usage):
+    """A script's main(): runs run(PID), the PID its one argument, within the
+    whole run's time limit; 2 with `usage` on stderr for other arguments."""
     if len(sys.argv) != 2 or not sys.argv[1].isdigit():
-        print(__doc__, file=sys.stderr)
+        print(usage, file=sys.stderr)
         return 2
-    if run_checked(run, int(sys.argv[1])) != 0:
-        return 1
-    print("ok: names, roles, logs and sums read and buttons pressed through the accessibility bus")
-    return 0
+    return run_checked(run, int(sys.argv[1]))
+
+
+def main():
+    status = run_for_pid(run, __doc__)
+    if status == 0:
+        print("ok: names, roles, logs and sums read and buttons pressed through the accessibility bus")
+    return status
 
 
 if __name__ == "__main__":

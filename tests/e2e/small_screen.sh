@@ -2,8 +2,11 @@
 # The window on a screen too small for it, as a 1366 x 768 laptop at 125 %
 # gives it: the window must fit the screen, and the buttons and "TVK" below
 # its edge must be reachable by scrolling: scrolled with the wheel, a click on
-# "Beenden" ends the program with status 0. On a screen large enough the
-# window is as it always was: 600 x 624 of content, nothing to scroll.
+# "Beenden" ends the program with status 0. The keyboard meets the window as
+# on a large screen: the focus starts in the upper log, Tab goes round the
+# logs and the five buttons, each named and brought into view, and Space on
+# "Beenden" ends it with status 0. On a screen large enough the window is as
+# it always was: 600 x 624 of content, nothing to scroll.
 source "$(dirname "$0")/lib.sh"
 program=$1
 here=$(dirname "$0")
@@ -31,6 +34,17 @@ wait_for_exit "$pid" "$PATIENCE" || status=$?
 [[ $status == 0 ]] || fail "the click on \"Beenden\" ended the program with status $status, or missed it"
 [[ ! -s "$WORK/stderr" ]] || fail "the program printed: $(cat "$WORK/stderr")"
 
+QT_SCALE_FACTOR=1.25 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program "$program"
+window=$(wait_for_window "$pid")
+xdotool windowfocus --sync "$window"
+client_status=0
+timeout "$((PATIENCE * 5))" /usr/bin/python3 "$here/keyboard_only.py" "$pid" || client_status=$?
+[[ $client_status == 0 ]] || fail "going round the window with the keyboard failed (status $client_status)"
+status=0
+wait_for_exit "$pid" "$PATIENCE" || status=$?
+[[ $status == 0 ]] || fail "Space on \"Beenden\" ended the program with status $status, or did nothing"
+[[ ! -s "$WORK/stderr" ]] || fail "the program printed: $(cat "$WORK/stderr")"
+
 # Large enough: 600 x 624 of content and nothing else, its steel blue from
 # edge to edge (a black border makes the box the steel blue's).
 start_xvfb 1024x768
@@ -48,4 +62,5 @@ poll_until "$PATIENCE" painted || fail "on 1024x768 the window's content does no
 kill "$pid"
 wait_for_exit "$pid" "$PATIENCE" || true
 [[ ! -s "$WORK/stderr" ]] || fail "the program printed: $(cat "$WORK/stderr")"
-echo "ok: on 1366x768 at 125 % the window fits and \"Beenden\" is reached by scrolling; on 1024x768 it is 600x624"
+echo "ok: on 1366x768 at 125 % the window fits, \"Beenden\" is reached by scrolling and by Tab;" \
+    "on 1024x768 it is 600x624"

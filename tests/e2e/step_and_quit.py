@@ -26,12 +26,5 @@ def run(pid):
         pass  # the program may end before its answer arrives; its exit status tells
 
 
-def main():
-    if len(sys.argv) != 2 or not sys.argv[1].isdigit():
-        print(__doc__, file=sys.stderr)
-        return 2
-    return a11y.run_checked(run, int(sys.argv[1]))
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(a11y.run_for_pid(run, __doc__))

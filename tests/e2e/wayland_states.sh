@@ -145,6 +145,44 @@ for click in first second; do
     alive_at_its_place "the $click click on maximise"
 done
 
+# Weston's own maximise key, Super+Shift+M, pressed three times: each press
+# maximises the window by the compositor's own choice, and each time the
+# window must ask to be normal again, once, and come back at 600 x 624 where
+# it was. Weston gives the key to the surface that has its keyboard focus, so
+# before each press weston's X window has the X keyboard focus and the last
+# word the program had of weston's keyboard focus was that it has it.
+# Qt 6.4's Wayland plugin holds a configured size to the window's maximum
+# size: a fixed-size window that the compositor maximises on its own then
+# draws at its own size, a protocol error that ends the program. There the
+# key is not pressed.
+qt_library=$(readlink -f "$(ldd "$program" | awk '$1 ~ /^libQt6Gui\.so/ { print $3 }')")
+if [[ $qt_library == *.so.6.4.* ]]; then
+    echo "note: ${qt_library##*/}: weston's maximise key not pressed (Qt 6.4 cannot take the compositor's size)"
+else
+    enter_at "$((left + 300))" "$((top + 300))"
+    weston_window=$(xdotool getmouselocation --shell | sed -n 's/^WINDOW=//p')
+    xdotool windowfocus --sync "$weston_window"
+    told_keyboard_focus_or_program_gone() {
+        grep -E 'wl_keyboard[@#][0-9]+\.(enter|leave)\(' "$WORK/stderr" | tail -1 | grep -q '\.enter(' ||
+            gone "$pid"
+    }
+    asked_before=$(trace unset_maximized)
+    for press in first second third; do
+        poll_until "$PATIENCE" told_keyboard_focus_or_program_gone ||
+            fail "before the $press Super+Shift+M the program was not told it has the keyboard focus"
+        gone "$pid" && fail "the program ended before the $press Super+Shift+M: $(grep -E 'error|does not match' "$WORK/stderr" | tail -3)"
+        sized=$(trace 'configure\([1-9]') asked=$(trace unset_maximized)
+        xdotool key super+shift+m
+        maximised() { (($(trace 'configure\([1-9]') > sized)) || gone "$pid"; }
+        poll_until "$PATIENCE" maximised || fail "the $press Super+Shift+M did not maximise the window"
+        back() { (($(trace unset_maximized) > asked)) && configured_normal_again || gone "$pid"; }
+        poll_until "$PATIENCE" back || fail "after the $press Super+Shift+M the window did not return to normal"
+        alive_at_its_place "the $press Super+Shift+M"
+    done
+    (($(trace unset_maximized) == asked_before + 3)) ||
+        fail "three Super+Shift+M made the window ask $(($(trace unset_maximized) - asked_before)) times to be normal, not three"
+fi
+
 minimised=$(trace set_minimized)
 point_at "$minimise_x" "$bar_y" $((minimise_x - left)) $((bar_y - top))
 xdotool click 1
@@ -181,5 +219,8 @@ gone "$pid" && fail "the program ended in the kiosk shell: $(grep -E 'error|does
 collect_weston_helpers
 (($(trace 'configure\([1-9]') > 0)) || fail "the kiosk shell did not make the window full screen"
 step_and_quit "$pid" "in the kiosk shell"
+# It asked once to be normal, and not again while the shell kept it full screen.
+(($(trace unset_fullscreen) <= 1)) ||
+    fail "in the kiosk shell the window asked $(trace unset_fullscreen) times to leave full screen"
 echo "ok: title double-click, maximise twice and minimise leave it running at 600x624 where it was;" \
     "a step, \"Beenden\" and close end with status 0; full screen in the kiosk shell it runs at 600x624"

@@ -13,12 +13,8 @@
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QApplication>
-#include <QFile>
 #include <QFontInfo>
 #include <QFontMetrics>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -98,26 +94,6 @@ void setDefaultSizedFonts(eventsum::main &window, int pixelSize)
     }
 }
 
-// The platform setting for a screen whose fonts are drawn at `dpi` while
-// nothing else is scaled, as where a desktop forces its font DPI (Xft.dpi)
-// and Qt's own scaling is off. The offscreen platform reads it from a file.
-QString screenAtDpi(const QTemporaryDir &folder, int dpi)
-{
-    const QJsonObject screen{{u"name"_s, u"Screen"_s},
-                             {u"x"_s, 0},
-                             {u"y"_s, 0},
-                             {u"width"_s, 1024},
-                             {u"height"_s, 768},
-                             {u"dpr"_s, 1},
-                             {u"logicalDpi"_s, dpi},
-                             {u"logicalBaseDpi"_s, dpi}};
-    QFile file(folder.filePath(u"screens.json"_s));
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(QJsonDocument(QJsonObject{{u"screens"_s, QJsonArray{screen}}}).toJson()) < 0)
-        qFatal("cannot write %s", qPrintable(file.fileName()));
-    return u"QT_QPA_PLATFORM=offscreen:configfile="_s + file.fileName();
-}
-
 } // namespace
 
 class TestWindow : public QObject
@@ -176,7 +152,8 @@ private Q_SLOTS:
             QVERIFY2(!windowtest::inOwnProcess(), "the screen's DPI did not take effect");
             const QTemporaryDir screens;
             QVERIFY(screens.isValid());
-            const QString failure = windowtest::runInOwnProcess({screenAtDpi(screens, dpi)});
+            const QString failure = windowtest::runInOwnProcess(
+                {windowtest::offscreenScreen(screens, {1024, 768}, dpi)});
             QVERIFY2(failure.isEmpty(), qPrintable(failure));
             return;
         }
@@ -503,7 +480,9 @@ private Q_SLOTS:
 
     // The style's own focus hint is lost on the window's colour; a ring
     // around the button shows where the keyboard focus is, and only there.
-    void focusRingAroundTheFocusedButton()
+    // A click leaves the buttons as the platform draws them, without a ring
+    // and without the style's hint; the next Tab shows the ring again.
+    void focusRingAfterKeyboardNavigationOnly()
     {
         eventsum::main &w = window();
         w.activateWindow();
@@ -518,18 +497,106 @@ private Q_SLOTS:
                                image.pixel(g.center().x(), g.bottom() + 2) & 0xFFFFFF,
                                image.pixel(g.right() + 1, g.center().y()) & 0xFFFFFF};
         };
-        const QList<QRgb> ring(5, windowtest::black);
+        const QList<QRgb> ring(5, windowtest::focusColour);
         const QList<QRgb> none(5, windowtest::windowColour);
+        const auto tab = [](Qt::Key key = Qt::Key_Tab) {
+            QTest::keyClick(QApplication::focusWidget(), key);
+        };
+        const QImage plainStop = w.Button3()->grab().toImage();
 
+        QTRY_COMPARE(QApplication::focusWidget(), w.TA());
         QCOMPARE(ringPixels(w.Button2()), none);
-        w.Button2()->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 3; ++i)
+            tab();
+        QCOMPARE(QApplication::focusWidget(), w.Button2());
         QCOMPARE(ringPixels(w.Button2()), ring);
         QCOMPARE(pixelAt(panel, {w.Button2()->x() - 3, 578}), windowtest::windowColour);
-        w.Button3()->setFocus(Qt::TabFocusReason);
+        tab();
         QCOMPARE(ringPixels(w.Button2()), none);
         QCOMPARE(ringPixels(w.Button3()), ring);
-        w.TA()->setFocus(Qt::TabFocusReason);
+
+        QTest::mouseClick(w.Button4(), Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), w.Button4());
         QCOMPARE(ringPixels(w.Button3()), none);
+        QCOMPARE(ringPixels(w.Button4()), none);
+        QTest::mouseClick(w.Button3(), Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), w.Button3());
+        QCOMPARE(ringPixels(w.Button3()), none);
+        QCOMPARE(w.Button3()->grab().toImage(), plainStop);
+
+        tab();
+        QCOMPARE(ringPixels(w.Button4()), ring);
+        tab(Qt::Key_Backtab);
+        QCOMPARE(ringPixels(w.Button3()), ring);
+        for (int i = 0; i < 4; ++i)
+            tab(Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), w.TA());
+        QCOMPARE(ringPixels(w.Button3()), none);
+    }
+
+    // Each log's focus frame, on the window's colour: two pixels wide, with
+    // at least WCAG 2.1's non-text contrast against the window around it and
+    // against the frame it replaces, in the default palette and in a dark
+    // one (the window's own colours are the same in both).
+    void logFocusFrameStandsOut_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("default palette") << false;
+        QTest::newRow("dark palette") << true;
+    }
+
+    void logFocusFrameStandsOut()
+    {
+        QFETCH(bool, dark);
+        using windowtest::contrastRatio;
+        // The measure itself, on WCAG's own extremes and on the window's
+        // colour against the highlight of Qt's default palette.
+        QVERIFY(qAbs(contrastRatio(0x000000, 0xFFFFFF) - 21.0) < 0.01);
+        QVERIFY(qAbs(contrastRatio(0x308CC6, windowtest::windowColour) - 1.29) < 0.01);
+
+        const QPalette before = QApplication::palette();
+        const auto restore = qScopeGuard([&before] { QApplication::setPalette(before); });
+        if (dark)
+            QApplication::setPalette(windowtest::darkPalette());
+        eventsum::main &w = window();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QWidget *panel = w.centralWidget();
+        for (logview::LogView *log : {w.TA(), w.TA1()}) {
+            const QRect g = log->geometry();
+            const QPoint middle = g.center();
+            // Two pixels deep on each side, from the edge in; the third is
+            // the log's own.
+            const QList<QPoint> frame{{g.left(), middle.y()},   {g.left() + 1, middle.y()},
+                                      {middle.x(), g.top()},    {middle.x(), g.top() + 1},
+                                      {g.right(), middle.y()},  {g.right() - 1, middle.y()},
+                                      {middle.x(), g.bottom()}, {middle.x(), g.bottom() - 1}};
+            const QPoint inside(g.left() + 2, middle.y());
+            QCOMPARE(pixelAt(panel, {middle.x(), g.top() - 1}), windowtest::windowColour);
+
+            QWidget *other = log == w.TA() ? static_cast<QWidget *>(w.TA1()) : w.TA();
+            other->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(!log->hasFocus());
+            const QImage unfocused = panel->grab().toImage();
+            log->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(log->hasFocus());
+            const QImage focused = panel->grab().toImage();
+
+            const QRgb colour = focused.pixel(frame.constFirst()) & 0xFFFFFF;
+            const QString where =
+                log->objectName() +
+                QStringLiteral(": focus frame #%1").arg(colour, 6, 16, QLatin1Char('0'));
+            QVERIFY2(contrastRatio(colour, windowtest::windowColour) >= windowtest::nonTextContrast,
+                     qPrintable(where + QStringLiteral(" on the window's colour")));
+            for (const QPoint &point : frame) {
+                QCOMPARE(focused.pixel(point) & 0xFFFFFF, colour);
+                const QRgb before = unfocused.pixel(point) & 0xFFFFFF;
+                QVERIFY2(contrastRatio(colour, before) >= windowtest::nonTextContrast,
+                         qPrintable(where + QStringLiteral(" against #%1 unfocused")
+                                                .arg(before, 6, 16, QLatin1Char('0'))));
+            }
+            QCOMPARE(focused.pixel(inside) & 0xFFFFFF, windowtest::logBackground);
+        }
     }
 
     // The hidden counter is in no accessible tree (ContentPanelAccessible),

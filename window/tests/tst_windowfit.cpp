@@ -1,8 +1,15 @@
+#include "windowtest.h"
+
+#include "logview/logview.h"
 #include "window/mainwindow.h"
 #include "window/screenfit.h"
 
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QApplication>
 #include <QLayout>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -15,6 +22,24 @@ namespace {
 eventsum::main &window()
 {
     return eventsum::implicit::main();
+}
+
+// Each object in the accessible tree below `node`, found from the window
+// down; fails the test where a child does not name its parent as its own.
+void collectAccessibleTree(QAccessibleInterface *node, QObjectList &objects)
+{
+    for (int i = 0; i < node->childCount(); ++i) {
+        QAccessibleInterface *child = node->child(i);
+        QVERIFY(child);
+        QAccessibleInterface *parent = child->parent();
+        QVERIFY2(parent && parent->object() == node->object(),
+                 qPrintable(QStringLiteral("%1 names %2 as its parent, not %3")
+                                .arg(child->object()->objectName(),
+                                     parent ? parent->object()->objectName() : QString(),
+                                     node->object()->objectName())));
+        objects << child->object();
+        collectAccessibleTree(child, objects);
+    }
 }
 
 } // namespace
@@ -105,9 +130,74 @@ private Q_SLOTS:
         // Scrolled to the end, the content's far corner is in view.
         area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
         area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
-        const QPoint corner = panel->mapTo(area->viewport(), QPoint(content.width() - 1,
-                                                                    content.height() - 1));
+        const QPoint corner =
+            panel->mapTo(area->viewport(), QPoint(content.width() - 1, content.height() - 1));
         QVERIFY(area->viewport()->rect().contains(corner));
+    }
+
+    // Where the content scrolls, the keyboard and assistive technology meet
+    // the window as on a screen large enough: the scroll area is no stop of
+    // its own, the focus starts in the upper log, Tab visits the logs and
+    // the five buttons, each scrolled into view, and a screen reader finds
+    // the controls in the content area, as everywhere.
+    void keyboardAsOnALargeScreen_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("large enough") << QSize(1920, 1080) << false;
+        QTest::newRow("1366x768 at 125 %") << QSize(1093, 614) << true;
+        QTest::newRow("1280x720 at 150 %") << QSize(853, 480) << true;
+    }
+
+    void keyboardAsOnALargeScreen()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(bool, scrolls);
+        // A screen's size is set when the process starts.
+        if (QGuiApplication::primaryScreen()->size() != screen) {
+            QVERIFY2(!windowtest::inOwnProcess(), "the screen's size did not take effect");
+            const QTemporaryDir folder;
+            QVERIFY(folder.isValid());
+            const QString failure =
+                windowtest::runInOwnProcess({windowtest::offscreenScreen(folder, screen)});
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
+            return;
+        }
+        eventsum::main &w = window();
+        auto *area = qobject_cast<QScrollArea *>(w.centralWidget());
+        QCOMPARE(area != nullptr, scrolls);
+        QWidget *panel = scrolls ? area->widget() : w.centralWidget();
+
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTRY_COMPARE(QApplication::focusWidget(), w.TA());
+        const QWidgetList cycle{w.TA1(),     w.Button1(), w.Button2(), w.Button3(),
+                                w.Button4(), w.Button5(), w.TA()};
+        for (QWidget *expected : cycle) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), expected);
+            if (scrolls) {
+                const QRect shown(expected->mapTo(area->viewport(), QPoint()), expected->size());
+                QVERIFY2(area->viewport()->rect().contains(shown),
+                         qPrintable(expected->objectName() + QStringLiteral(" is out of view")));
+            }
+        }
+
+        QObjectList tree;
+        QAccessibleInterface *top = QAccessible::queryAccessibleInterface(&w);
+        QVERIFY(top);
+        collectAccessibleTree(top, tree);
+        QVERIFY(!QTest::currentTestFailed());
+        QVERIFY(tree.contains(panel));
+        QCOMPARE(QAccessible::queryAccessibleInterface(panel)->parent()->object(), &w);
+        for (const QObject *object : std::as_const(tree)) {
+            const auto *widget = qobject_cast<const QWidget *>(object);
+            QVERIFY(widget);
+            QVERIFY2(widget == panel || panel->isAncestorOf(widget),
+                     qPrintable(QStringLiteral("%1 (%2) is in the accessible tree")
+                                    .arg(widget->objectName(),
+                                         QString::fromLatin1(widget->metaObject()->className()))));
+        }
     }
 };
 
