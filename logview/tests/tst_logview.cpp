@@ -112,6 +112,59 @@ protected:
     }
 };
 
+// A stock read-only text area holding `log`, black on white, shown as
+// prepare() shows a view.
+void prepareStock(QTextEdit &stock, const QString &log)
+{
+    stock.setReadOnly(true);
+    stock.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QPalette light = stock.palette();
+    light.setColor(QPalette::Base, Qt::white);
+    light.setColor(QPalette::Text, Qt::black);
+    stock.setPalette(light);
+    prepare(stock);
+    stock.setPlainText(log);
+}
+
+// A view in the stock text area's colours, whatever its palette says.
+void prepareBlackOnWhite(LogView &view)
+{
+    QPalette dark = view.palette();
+    dark.setColor(QPalette::Base, Qt::black);
+    dark.setColor(QPalette::Text, Qt::white);
+    view.setPalette(dark);
+    view.setTextColour(Qt::black);
+    view.setBackgroundColour(Qt::white);
+    prepare(view);
+}
+
+// Where the view's viewport shows other pixels than the stock text area's,
+// or nothing when the two agree.
+QString differenceFromStock(const LogView &view, const QTextEdit &stock)
+{
+    const QImage expected = stock.viewport()->grab().toImage();
+    const QImage shown = view.viewport()->grab().toImage().convertToFormat(expected.format());
+    if (shown.size() != expected.size())
+        return QStringLiteral("the viewport is %1x%2, the stock one %3x%4")
+            .arg(shown.width())
+            .arg(shown.height())
+            .arg(expected.width())
+            .arg(expected.height());
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            if (shown.pixel(x, y) != expected.pixel(x, y))
+                return QStringLiteral("the pixel at %1,%2 of the %3 px high viewport is #%4, in "
+                                      "the stock text area #%5")
+                    .arg(x)
+                    .arg(y)
+                    .arg(shown.height())
+                    .arg(shown.pixel(x, y) & 0xFFFFFF, 6, 16, QLatin1Char('0'))
+                    .arg(expected.pixel(x, y) & 0xFFFFFF, 6, 16, QLatin1Char('0'));
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 class LogViewTest : public QObject
@@ -124,6 +177,8 @@ private Q_SLOTS:
     void appendedEqualsSetAtOnce_data();
     void appendedEqualsSetAtOnce();
     void looksLikeStockTextEdit();
+    void newestEntryShowsAsInStockTextEdit_data();
+    void newestEntryShowsAsInStockTextEdit();
     void keepsEveryAppendedEntry();
     void appendRepaintsAllItChanges_data();
     void appendRepaintsAllItChanges();
@@ -302,23 +357,9 @@ void LogViewTest::looksLikeStockTextEdit()
 {
     const QString log = entries(1, 1000).join(QString());
     QTextEdit stock;
-    stock.setReadOnly(true);
-    stock.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    QPalette light = stock.palette();
-    light.setColor(QPalette::Base, Qt::white);
-    light.setColor(QPalette::Text, Qt::black);
-    stock.setPalette(light);
-    prepare(stock);
-    stock.setPlainText(log);
+    prepareStock(stock, log);
     LogView view;
-    // Its colours are its own, whatever the palette says.
-    QPalette dark = view.palette();
-    dark.setColor(QPalette::Base, Qt::black);
-    dark.setColor(QPalette::Text, Qt::white);
-    view.setPalette(dark);
-    view.setTextColour(Qt::black);
-    view.setBackgroundColour(Qt::white);
-    prepare(view);
+    prepareBlackOnWhite(view); // its colours are its own, whatever the palette says
     view.setText(log);
 
     QCOMPARE(view.frameStyle(), stock.frameStyle());
@@ -336,6 +377,65 @@ void LogViewTest::looksLikeStockTextEdit()
     view.verticalScrollBar()->setValue(0);
     const QImage stockPixels = stock.viewport()->grab().toImage();
     QCOMPARE(view.viewport()->grab().toImage().convertToFormat(stockPixels.format()), stockPixels);
+}
+
+// The newest entries stand at the end of the log, where a log that follows
+// its entries shows them: that end looks as in a stock text area scrolled to
+// its end, whether the log fits its view or not, whether its last line is
+// full or holds one entry.
+void LogViewTest::newestEntryShowsAsInStockTextEdit_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("scrolled");
+
+    LogView probe;
+    prepare(probe);
+    const qreal width = textWidthOf(probe);
+    const auto lines = [width](int count) {
+        return referenceLineStarts(entries(1, count).join(QString()), logFont(), width).size();
+    };
+    // More lines than the view shows.
+    const int scrolling =
+        int(probe.viewport()->height() / QFontMetrics(logFont()).lineSpacing()) + 2;
+    int fillsALine = 1;
+    while (lines(fillsALine + 1) == 1)
+        ++fillsALine;
+    int beginsALine = fillsALine * scrolling;
+    while (lines(beginsALine - 1) == lines(beginsALine))
+        --beginsALine;
+
+    QTest::newRow("one entry") << 1 << false;
+    QTest::newRow("one full line") << fillsALine << false;
+    QTest::newRow("one entry on the second line") << fillsALine + 1 << false;
+    QTest::newRow("scrolled, one entry on the last line") << beginsALine << true;
+    QTest::newRow("scrolled, the last line full") << beginsALine - 1 << true;
+    QTest::newRow("a thousand entries") << 1000 << true;
+}
+
+void LogViewTest::newestEntryShowsAsInStockTextEdit()
+{
+    QFETCH(int, count);
+    QFETCH(bool, scrolled);
+    const QStringList log = entries(1, count);
+    QTextEdit stock;
+    prepareStock(stock, log.join(QString()));
+    stock.verticalScrollBar()->setValue(stock.verticalScrollBar()->maximum());
+    LogView view;
+    prepareBlackOnWhite(view);
+    for (const QString &entry : log)
+        view.append(entry);
+
+    QCOMPARE(view.text(), stock.toPlainText());
+    QCOMPARE(view.lineCount(), stock.document()->firstBlock().layout()->lineCount());
+    QCOMPARE(view.verticalScrollBar()->maximum(), stock.verticalScrollBar()->maximum());
+    QCOMPARE(view.verticalScrollBar()->maximum() > 0, scrolled);
+    QCOMPARE(view.verticalScrollBar()->value(), view.verticalScrollBar()->maximum());
+    const QString difference = differenceFromStock(view, stock);
+    QVERIFY2(difference.isEmpty(),
+             qPrintable(QStringLiteral("scrolled to its end, the log of %1 entries differs from "
+                                       "a stock text area: %2")
+                            .arg(count)
+                            .arg(difference)));
 }
 
 void LogViewTest::keepsEveryAppendedEntry()
