@@ -24,6 +24,11 @@ using logview::LogView;
 
 namespace {
 
+// How long a check waits for something that must happen, in milliseconds. A
+// loaded machine may hold the process back for a long time; only a fault
+// takes this long.
+constexpr int patience = 120'000;
+
 // The font the program gives its logs.
 QFont logFont()
 {
@@ -80,7 +85,7 @@ void prepare(QWidget &view)
     view.setFont(logFont());
     view.resize(600, 136);
     view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(QTest::qWaitForWindowExposed(&view, patience));
 }
 
 // Where a stock text area lays its text out: the viewport less the
@@ -341,7 +346,7 @@ void LogViewTest::appendedEqualsSetAtOnce()
         view->setFont(font);
         view->resize(viewWidth, 136);
         view->show();
-        QVERIFY(QTest::qWaitForWindowExposed(view));
+        QVERIFY(QTest::qWaitForWindowExposed(view, patience));
     }
     whole.setText(text);
     for (const QString &piece : std::as_const(pieces))
@@ -497,7 +502,7 @@ void LogViewTest::appendRepaintsAllItChanges()
     view.setFont(logFont());
     view.resize(600, 600);
     view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(QTest::qWaitForWindowExposed(&view, patience));
     view.setText(before);
     QWidget *viewport = view.viewport();
     for (const QString &piece : std::as_const(pieces)) {
@@ -505,7 +510,7 @@ void LogViewTest::appendRepaintsAllItChanges()
         const QImage shown = viewport->grab().toImage();
         PaintedArea painted(viewport);
         view.append(piece);
-        QTRY_VERIFY(!painted.area.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!painted.area.isEmpty(), patience);
         viewport->removeEventFilter(&painted);
         const QImage now = viewport->grab().toImage();
         QCOMPARE(now.size(), shown.size());
@@ -546,21 +551,21 @@ void LogViewTest::screenShowsTheLog()
     // Entries that lengthen lines, begin new ones and scroll the view along.
     for (const QString &entry : entries(1, 300)) {
         view.append(entry);
-        QTRY_COMPARE(shown(), drawn());
+        QTRY_COMPARE_WITH_TIMEOUT(shown(), drawn(), patience);
     }
     QVERIFY(view.verticalScrollBar()->value() > 0);
 
     // Scrolled back, by keys and by a line at a time, while entries come.
     QTest::keyClick(&view, Qt::Key_PageUp);
-    QTRY_COMPARE(shown(), drawn());
+    QTRY_COMPARE_WITH_TIMEOUT(shown(), drawn(), patience);
     for (const QString &entry : entries(301, 40)) {
         view.append(entry);
         QTest::keyClick(&view, Qt::Key_Up);
-        QTRY_COMPARE(shown(), drawn());
+        QTRY_COMPARE_WITH_TIMEOUT(shown(), drawn(), patience);
     }
     for (const Qt::Key key : {Qt::Key_Down, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End}) {
         QTest::keyClick(&view, key);
-        QTRY_COMPARE(shown(), drawn());
+        QTRY_COMPARE_WITH_TIMEOUT(shown(), drawn(), patience);
     }
 }
 
@@ -671,7 +676,7 @@ void LogViewTest::tabMovesFocusOn()
     layout->addWidget(next);
     window.show();
     window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(QTest::qWaitForWindowActive(&window, patience));
     view->setFocus();
     QVERIFY(view->hasFocus());
     QTest::keyClick(view, Qt::Key_Tab);
@@ -1061,7 +1066,7 @@ void LogViewTest::characterRectsAreTheShapedLines()
     view.setFont(font);
     view.resize(600, 136);
     view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(QTest::qWaitForWindowExposed(&view, patience));
     view.setText(log);
     QScrollBar *bar = view.verticalScrollBar();
     bar->setValue(bar->maximum() / 2); // lines above the view as well as in it
@@ -1135,7 +1140,7 @@ void LogViewTest::characterRectFollowsTheView()
     view->setGeometry(5, 7, 600, 136);
     window.resize(700, 300);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, patience));
     view->setText(entries(1, 50).join(QString()));
     QAccessibleTextInterface *text = textInterfaceOf(view);
     QVERIFY(text);
@@ -1154,7 +1159,7 @@ void LogViewTest::characterRectFollowsTheView()
     QCOMPARE(text->characterRect(3), onScreen());
     before = text->characterRect(3);
     window.move(window.pos() + QPoint(17, 11));
-    QTRY_COMPARE(text->characterRect(3), before.translated(17, 11));
+    QTRY_COMPARE_WITH_TIMEOUT(text->characterRect(3), before.translated(17, 11), patience);
     QCOMPARE(text->characterRect(3), onScreen());
 }
 
@@ -1170,7 +1175,7 @@ void LogViewTest::focusShowsAFrame()
     view->setText(entries(1, 100).join(QString()));
     window.show();
     window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(QTest::qWaitForWindowActive(&window, patience));
     const QRgb ring = view->palette().color(QPalette::Active, QPalette::Highlight).rgb();
     // Pixels of that colour on the frame, outside the text and scroll bar.
     const auto ringPixels = [&] {
@@ -1186,13 +1191,13 @@ void LogViewTest::focusShowsAFrame()
     const int allAround = 2 * (view->width() + view->height()) - 4;
 
     other->setFocus();
-    QTRY_VERIFY(other->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(other->hasFocus(), patience);
     QCOMPARE(ringPixels(), 0);
     view->setFocus(Qt::TabFocusReason);
-    QTRY_VERIFY(view->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(view->hasFocus(), patience);
     QVERIFY2(ringPixels() >= allAround, QByteArray::number(ringPixels()));
     other->setFocus(Qt::TabFocusReason);
-    QTRY_VERIFY(!view->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(!view->hasFocus(), patience);
     QCOMPARE(ringPixels(), 0);
 }
 
@@ -1202,14 +1207,14 @@ void LogViewTest::shiftF10OpensTheContextMenu()
     prepare(view);
     view.setText(entries(1, 100).join(QString()));
     view.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QVERIFY(QTest::qWaitForWindowActive(&view, patience));
     view.setFocus();
     view.setSelection(0, 3);
 
     QTest::keyClick(&view, Qt::Key_F10);
     QVERIFY(!QApplication::activePopupWidget());
     QTest::keyClick(&view, Qt::Key_F10, Qt::ShiftModifier);
-    QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QMenu *>(QApplication::activePopupWidget()), patience);
     auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
     QStringList items;
     for (const QAction *item : menu->actions())
@@ -1217,7 +1222,7 @@ void LogViewTest::shiftF10OpensTheContextMenu()
     QCOMPARE(items, (QStringList{QStringLiteral("Kopieren"), QString::fromUtf8("Alles auswählen")}));
     QVERIFY(menu->actions().constFirst()->isEnabled());
     menu->close();
-    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activePopupWidget(), patience);
     // The selection stays shown while the menu had the focus.
     QCOMPARE(view.selectedText(), QStringLiteral("1, "));
 }

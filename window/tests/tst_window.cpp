@@ -135,7 +135,7 @@ private Q_SLOTS:
     void windowSettings()
     {
         eventsum::main &w = window();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(QTest::qWaitForWindowExposed(&w, windowtest::patience));
         QCOMPARE(w.windowTitle(), u"Demo"_s);
         QCOMPARE(w.centralWidget()->size(), QSize(600, 624));
         QCOMPARE(w.minimumSize(), w.maximumSize()); // the user cannot resize it
@@ -189,7 +189,8 @@ private Q_SLOTS:
         QApplication::setFont(desktop); // as a desktop announces a new font
         // The content area inherits the desktop's font; once it has the new
         // one, the window has fitted its texts to it.
-        QTRY_COMPARE(w.centralWidget()->font(), QApplication::font());
+        QTRY_COMPARE_WITH_TIMEOUT(w.centralWidget()->font(), QApplication::font(),
+                                  windowtest::patience);
         const QStringList cut = textsThatDoNotFit(w);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u"; "_s)));
 
@@ -507,7 +508,7 @@ private Q_SLOTS:
     {
         eventsum::main &w = window();
         w.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QVERIFY(QTest::qWaitForWindowActive(&w, windowtest::patience));
         QWidget *panel = w.centralWidget();
         const auto ringPixels = [panel](const QPushButton *button) {
             const QRect g = button->geometry();

@@ -1,3 +1,5 @@
+#include "windowtest.h"
+
 #include "window/mainwindow.h"
 #include "window/screenfit.h"
 
@@ -12,6 +14,8 @@
 
 namespace {
 
+using windowtest::patience;
+
 eventsum::main &window()
 {
     return eventsum::implicit::main();
@@ -25,7 +29,7 @@ class TestWindowFit : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { QVERIFY(QTest::qWaitForWindowExposed(&window())); }
+    void initTestCase() { QVERIFY(QTest::qWaitForWindowExposed(&window(), patience)); }
 
     // The test platform puts a window in the state asked for at once, at the
     // size of the screen; the window asks to be normal again and gets its
@@ -45,9 +49,9 @@ private Q_SLOTS:
         QWindow *handle = w.windowHandle();
         QSignalSpy changes(handle, &QWindow::windowStateChanged);
         handle->setWindowStates(state);
-        QTRY_COMPARE(handle->windowStates(), Qt::WindowNoState);
+        QTRY_COMPARE_WITH_TIMEOUT(handle->windowStates(), Qt::WindowNoState, patience);
         QCOMPARE(changes.first().first().value<Qt::WindowState>(), state);
-        QTRY_COMPARE(w.geometry(), before);
+        QTRY_COMPARE_WITH_TIMEOUT(w.geometry(), before, patience);
         QCOMPARE(w.centralWidget()->size(), QSize(600, 624));
         QCOMPARE(w.minimumSize(), w.maximumSize());
     }
@@ -82,15 +86,16 @@ private Q_SLOTS:
         w.layout()->setSizeConstraint(QLayout::SetFixedSize);
         eventsum::fitToScreen(&w);
         w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(QTest::qWaitForWindowExposed(&w, patience));
 
         const QRect screen = w.screen()->availableGeometry();
-        QTRY_VERIFY2(screen.contains(w.frameGeometry()),
-                     qPrintable(QStringLiteral("%1x%2 frame on a %3x%4 screen")
-                                    .arg(w.frameGeometry().width())
-                                    .arg(w.frameGeometry().height())
-                                    .arg(screen.width())
-                                    .arg(screen.height())));
+        QTRY_VERIFY2_WITH_TIMEOUT(screen.contains(w.frameGeometry()),
+                                  qPrintable(QStringLiteral("%1x%2 frame on a %3x%4 screen")
+                                                 .arg(w.frameGeometry().width())
+                                                 .arg(w.frameGeometry().height())
+                                                 .arg(screen.width())
+                                                 .arg(screen.height())),
+                                  patience);
         QCOMPARE(w.minimumSize(), w.maximumSize()); // still not resizable
         QCOMPARE(panel->size(), content);
         auto *area = qobject_cast<QScrollArea *>(w.centralWidget());
@@ -100,7 +105,8 @@ private Q_SLOTS:
         }
         QVERIFY(area);
         QCOMPARE(area->widget(), panel);
-        QTRY_COMPARE(area->horizontalScrollBar()->isVisible(), horizontalBar);
+        QTRY_COMPARE_WITH_TIMEOUT(area->horizontalScrollBar()->isVisible(), horizontalBar,
+                                  patience);
         QCOMPARE(area->verticalScrollBar()->isVisible(), verticalBar);
         // Scrolled to the end, the content's far corner is in view.
         area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
