@@ -52,7 +52,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(handle->windowStates(), Qt::WindowNoState, patience);
         QCOMPARE(changes.first().first().value<Qt::WindowState>(), state);
         QTRY_COMPARE_WITH_TIMEOUT(w.geometry(), before, patience);
-        QCOMPARE(w.centralWidget()->size(), QSize(600, 624));
+        QCOMPARE(w.centralWidget()->size(), windowtest::contentSize);
         QCOMPARE(w.minimumSize(), w.maximumSize());
     }
 
@@ -65,7 +65,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("horizontalBar");
         QTest::addColumn<bool>("verticalBar");
         const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
-        QTest::newRow("fits") << QSize(600, 624) << false << false;
+        QTest::newRow("fits") << windowtest::contentSize << false << false;
         QTest::newRow("too high") << QSize(600, screen.height() + 100) << false << true;
         QTest::newRow("too wide") << QSize(screen.width() + 100, 400) << true << false;
         QTest::newRow("too wide and high") << screen + QSize(100, 100) << true << true;

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QSize>
 #include <QTest>
 
 #include <memory>
@@ -21,6 +22,8 @@ inline constexpr QRgb black = 0x000000;
 inline constexpr QRgb lowerLogText = 0xE80000;
 // The timer's period, in milliseconds.
 inline constexpr int period = 2000;
+// The content area, in pixels: the whole window where there is room for it.
+inline constexpr QSize contentSize(600, 624);
 // How long a check waits for something that must happen, in milliseconds. A
 // loaded machine may hold the process back for a long time; only a fault
 // takes this long.
