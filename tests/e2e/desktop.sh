@@ -18,7 +18,7 @@ start_sound_server
 # hears when the window is there: the program passes the id it was started
 # with to Qt, which completes the notification as the window shows.
 xev -root -event property >"$WORK/root-events" 2>&1 &
-PIDS+=($!)
+started $!
 xev_ready() {
     xprop -root -f _EVENTSUM_PROBE 8s -set _EVENTSUM_PROBE 1
     grep -q _EVENTSUM_PROBE "$WORK/root-events"

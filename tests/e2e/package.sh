@@ -52,7 +52,7 @@ pulseaudio -n --daemonize=no --use-pid-file=no --exit-idle-time=-1 \
     --log-target="file:$WORK/pulse.log" \
     -L "module-native-protocol-unix socket=$XDG_RUNTIME_DIR/native auth-anonymous=1" \
     -L "module-null-sink sink_name=nullsink rate=44100 channels=2" </dev/null >/dev/null 2>&1 &
-PIDS+=($!)
+started $!
 pactl_quietly() { timeout 30 pactl "$@" >/dev/null 2>&1; }
 poll_until "$PATIENCE" pactl_quietly info || fail "the private sound server did not start"
 

@@ -45,7 +45,6 @@ painted() {
             -bordercolor black -border 1 -format '%@' info: 2>/dev/null) == 600x624+1+1 ]]
 }
 poll_until "$PATIENCE" painted || fail "on 1024x768 the window's content does not fill 600x624"
-kill "$pid"
-wait_for_exit "$pid" "$PATIENCE" || true
+stop_own "$pid"
 [[ ! -s "$WORK/stderr" ]] || fail "the program printed: $(cat "$WORK/stderr")"
 echo "ok: on 1366x768 at 125 % the window fits and \"Beenden\" is reached by scrolling; on 1024x768 it is 600x624"

@@ -24,7 +24,7 @@ start_weston() {
     weston --backend="$backend" --shell="$2" --width=1000 --height=708 --socket="$1" \
         --idle-time=0 >"$WORK/weston.log" 2>&1 </dev/null &
     weston_pid=$!
-    PIDS+=($weston_pid)
+    started "$weston_pid"
     socket_open_or_weston_gone() { [[ -S "$XDG_RUNTIME_DIR/$1" ]] || gone "$weston_pid"; }
     poll_until "$PATIENCE" socket_open_or_weston_gone "$1"
     [[ -S "$XDG_RUNTIME_DIR/$1" ]] || fail "weston did not open its socket: $(cat "$WORK/weston.log")"
@@ -34,12 +34,7 @@ start_weston wayland-desktop desktop-shell.so
 export XDG_SESSION_TYPE=wayland QT_QPA_PLATFORM=wayland
 
 # The weston helpers it starts end with it; stop them too should they not.
-collect_weston_helpers() {
-    local child
-    for child in $(cat "/proc/$weston_pid/task/"*/children 2>/dev/null); do
-        FOREIGN_PIDS+=("$child")
-    done
-}
+collect_weston_helpers() { adopt_children "$weston_pid"; }
 
 # The program's content area on screen as WxH+X+Y: the box of its steel-blue
 # background (a black border makes the box the steel blue's). Its x extent
@@ -171,8 +166,7 @@ wait_for_exit "$pid" "$PATIENCE" || status=$?
 # Weston's kiosk shell makes every window full screen and keeps it so. The
 # window may be smaller than the screen there (weston 10 centres it, 14 puts
 # it in the corner).
-kill "$weston_pid"
-wait_for_exit "$weston_pid" "$PATIENCE" || true
+stop_own "$weston_pid"
 start_weston wayland-kiosk kiosk-shell.so
 WAYLAND_DEBUG=client QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program "$program"
 poll_until "$PATIENCE" content_shown_or_program_gone
