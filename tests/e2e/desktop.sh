@@ -6,7 +6,7 @@
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/session.sh"
 program=$1
-entry="$(dirname "$0")/../../resources/de.eventsum.eventsum.desktop"
+entry="$(dirname "$0")/../../resources/$APP_ID.desktop"
 
 validation=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate failed: $validation"
 [[ -z "$validation" ]] || fail "desktop-file-validate complained: $validation"

@@ -280,14 +280,6 @@ quit_with_ctrl_q() {
     [[ $status == 0 ]] || fail "Ctrl+Q ended the program with status $status: $(cat "$WORK/stderr")"
 }
 
-# The red of the lower log shows on screen: a step of two has come.
-lower_log_has_entries() {
-    local red
-    red=$(import -window root -depth 8 -crop 600x83+0+425 +repage -format %c histogram:info:- 2>/dev/null |
-        awk '$3 == "#E80000" { sub(":", "", $1); n += $1 } END { print n + 0 }')
-    ((red > 0))
-}
-
 # The real program without a sound server: a step of two says so in our one
 # line, and Qt's own echo of it is not printed beside.
 fault_real_program_without_server() {
@@ -309,7 +301,7 @@ settled_screenshot() {
     rm -f "$1"
     for i in $(seq 100); do
         import -window root -depth 8 "$WORK/shot.ppm"
-        if [[ $(convert "$WORK/shot.ppm" -format '%[hex:p{300,215}]' info: | cut -c1-6) == 6F9EC3 ]] &&
+        if [[ $(convert "$WORK/shot.ppm" -format "%[hex:p{${WINDOW_COLOUR_POINT/ /,}}]" info: | cut -c1-6) == "$WINDOW_COLOUR" ]] &&
             cmp -s "$WORK/shot.ppm" "$1"; then
             return 0
         fi

@@ -3,6 +3,7 @@
 # that PID is still the process that was started (see processes.sh).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../support/processes.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/facts.sh"
 
 WORK=$(mktemp -d)
 # What this script started, in order; see `started`. Processes started for
@@ -114,6 +115,17 @@ pixels_are() {
         [[ $(pixel "$1" "$2") == "$3" ]] || return 1
         shift 3
     done
+}
+
+# Pixels of colour $1 (RRGGBB) on the screen inside rectangle $2 (WxH+X+Y).
+screen_pixels_of() {
+    import -window root -depth 8 -crop "$2" +repage -format %c histogram:info:- 2>/dev/null |
+        awk -v colour="#$1" '$3 == colour { sub(":", "", $1); n += $1 } END { print n + 0 }'
+}
+
+# Whether the lower log shows its red on screen: a step of two has come.
+lower_log_has_entries() {
+    (($(screen_pixels_of "$LOWER_LOG_TEXT" "$LOWER_LOG") > 0))
 }
 
 # Waits up to $2 seconds for process $1, a child of this shell, to end and

@@ -32,11 +32,12 @@ poll_until "$PATIENCE" app_id_sent_or_program_gone
 grep -q 'set_app_id' "$WORK/stderr" || fail "the program sent no app id: $(cat "$WORK/stderr")"
 # The weston helpers it starts end with it; stop them too should they not.
 adopt_children "$weston_pid"
-grep -q 'xdg_toplevel[@#][0-9]*\.set_app_id("de\.eventsum\.eventsum")' "$WORK/stderr" ||
-    fail "no app id de.eventsum.eventsum: $(grep -E 'set_app_id|set_title' "$WORK/stderr")"
+grep -q "xdg_toplevel[@#][0-9]*\\.set_app_id(\"${APP_ID//./\\.}\")" "$WORK/stderr" ||
+    fail "no app id $APP_ID: $(grep -E 'set_app_id|set_title' "$WORK/stderr")"
 grep -q 'xdg_toplevel[@#][0-9]*\.set_title("Demo")' "$WORK/stderr" || fail "the window is not titled Demo"
-grep -q 'set_min_size(600, 624)' "$WORK/stderr" && grep -q 'set_max_size(600, 624)' "$WORK/stderr" ||
-    fail "the window is not fixed at 600x624: $(grep -E 'set_(min|max)_size' "$WORK/stderr")"
+size="${CONTENT_SIZE/x/, }"
+grep -qF "set_min_size($size)" "$WORK/stderr" && grep -qF "set_max_size($size)" "$WORK/stderr" ||
+    fail "the window is not fixed at $CONTENT_SIZE: $(grep -E 'set_(min|max)_size' "$WORK/stderr")"
 [[ -z "$(xdotool search --pid "$pid" 2>/dev/null)" ]] || fail "the program opened a window on the X display"
 stop_own "$pid"
 

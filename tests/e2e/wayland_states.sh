@@ -44,20 +44,20 @@ shot="$WORK/screen.ppm"
 content_rect() {
     import -window root -depth 8 "$shot" || return 1
     local box w x
-    box=$(convert "$shot" -fill black +opaque '#6F9EC3' -bordercolor black -border 1 \
+    box=$(convert "$shot" -fill black +opaque "#$WINDOW_COLOUR" -bordercolor black -border 1 \
         -format '%@' info: 2>/dev/null) || return 1
     [[ $box =~ ^([0-9]+)x[0-9]+\+([0-9]+)\+[0-9]+$ ]] || return 1
     w=${BASH_REMATCH[1]} x=$((BASH_REMATCH[2] - 1))
     ((w > 200)) || return 1
     box=$(convert "$shot" -crop "$((w - 200))x10000+$((x + 100))+0" +repage \
-        -fill black +opaque '#6F9EC3' -bordercolor black -border 1 -format '%@' info: 2>/dev/null) ||
+        -fill black +opaque "#$WINDOW_COLOUR" -bordercolor black -border 1 -format '%@' info: 2>/dev/null) ||
         return 1
     [[ $box =~ ^[0-9]+x([0-9]+)\+[0-9]+\+([0-9]+)$ ]] || return 1
     echo "${w}x${BASH_REMATCH[1]}+$x+$((BASH_REMATCH[2] - 1))"
 }
 rect=
 content_shown_or_program_gone() {
-    rect=$(content_rect) && [[ $rect == 600x624+* ]] || gone "$pid"
+    rect=$(content_rect) && [[ $rect == "$CONTENT_SIZE"+* ]] || gone "$pid"
 }
 content_back_or_program_gone() {
     rect=$(content_rect) && [[ $rect == "$first" ]] || gone "$pid"
@@ -76,7 +76,7 @@ configured_normal_again() {
 WAYLAND_DEBUG=client QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program "$program"
 poll_until "$PATIENCE" content_shown_or_program_gone
 gone "$pid" && fail "the program ended at start: $(grep -iE 'error|warn' "$WORK/stderr" | tail -5)"
-[[ $rect == 600x624+* ]] || fail "the content area shows as $rect, not 600x624"
+[[ $rect == "$CONTENT_SIZE"+* ]] || fail "the content area shows as $rect, not $CONTENT_SIZE"
 collect_weston_helpers
 first=$rect
 [[ $first =~ \+([0-9]+)\+([0-9]+)$ ]]
@@ -171,9 +171,9 @@ start_weston wayland-kiosk kiosk-shell.so
 WAYLAND_DEBUG=client QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program "$program"
 poll_until "$PATIENCE" content_shown_or_program_gone
 gone "$pid" && fail "the program ended in the kiosk shell: $(grep -E 'error|does not match' "$WORK/stderr" | tail -3)"
-[[ $rect == 600x624+* ]] || fail "in the kiosk shell the content shows as $rect, not 600x624"
+[[ $rect == "$CONTENT_SIZE"+* ]] || fail "in the kiosk shell the content shows as $rect, not $CONTENT_SIZE"
 collect_weston_helpers
 (($(trace 'configure\([1-9]') > 0)) || fail "the kiosk shell did not make the window full screen"
 step_and_quit "$pid" "in the kiosk shell"
-echo "ok: title double-click, maximise twice and minimise leave it running at 600x624 where it was;" \
-    "a step, \"Beenden\" and close end with status 0; full screen in the kiosk shell it runs at 600x624"
+echo "ok: title double-click, maximise twice and minimise leave it running at $CONTENT_SIZE where it was;" \
+    "a step, \"Beenden\" and close end with status 0; full screen in the kiosk shell it runs at $CONTENT_SIZE"
