@@ -216,7 +216,7 @@ fault_writes_no_file() {
     pid=$!
     started "$pid"
     wid=$(wait_for_window "$pid")
-    xdotool mousemove --sync 74 578 click 1 # "Start": a tick every two seconds
+    click_on "$wid" "$START_BUTTON" # a tick every two seconds
     screen=$(screen_hash)
     # Two ticks: the window changes twice.
     wait_until "$PATIENCE" "a tick" screen_changed
@@ -271,15 +271,6 @@ fault_server_stalled() {
 
 # --- the display and the process's surroundings ---
 
-# quit_with_ctrl_q PID WID: Ctrl+Q, then the exit status must be 0.
-quit_with_ctrl_q() {
-    xdotool windowfocus --sync "$2"
-    xdotool key ctrl+q
-    local status=0
-    wait_for_exit "$1" "$PATIENCE" || status=$?
-    [[ $status == 0 ]] || fail "Ctrl+Q ended the program with status $status: $(cat "$WORK/stderr")"
-}
-
 # The real program without a sound server: a step of two says so in our one
 # line, and Qt's own echo of it is not printed beside.
 fault_real_program_without_server() {
@@ -287,7 +278,7 @@ fault_real_program_without_server() {
     PULSE_SERVER=$no_server start_program "$program"
     local wid
     wid=$(wait_for_window "$pid")
-    xdotool mousemove --sync 74 578 click 1 # "Start"
+    click_on "$wid" "$START_BUTTON"
     wait_until "$PATIENCE" "a step of two" lower_log_has_entries
     wait_until "$PATIENCE" "our message" grep -q '^eventsum: ' "$WORK/stderr"
     quit_with_ctrl_q "$pid" "$wid"
@@ -297,18 +288,17 @@ fault_real_program_without_server() {
 # settled_screenshot FILE: the screen once the window is drawn and two
 # screenshots in a row agree.
 settled_screenshot() {
-    local i
     rm -f "$1"
-    for i in $(seq 100); do
-        import -window root -depth 8 "$WORK/shot.ppm"
+    drawn_and_settled() {
+        import -window root -depth 8 "$WORK/shot.ppm" || return 1
         if [[ $(convert "$WORK/shot.ppm" -format "%[hex:p{${WINDOW_COLOUR_POINT/ /,}}]" info: | cut -c1-6) == "$WINDOW_COLOUR" ]] &&
             cmp -s "$WORK/shot.ppm" "$1"; then
             return 0
         fi
         mv "$WORK/shot.ppm" "$1"
-        sleep 0.1
-    done
-    fail "the window's picture did not settle"
+        return 1
+    }
+    poll_until "$PATIENCE" drawn_and_settled "$1" || fail "the window's picture did not settle"
 }
 
 # Qt's own options on the command line do nothing: the program reads none.
@@ -342,7 +332,7 @@ fault_no_session_bus() {
     pid=$!
     started "$pid"
     wid=$(wait_for_window "$pid")
-    xdotool mousemove --sync 74 578 click 1 # "Start"
+    click_on "$wid" "$START_BUTTON"
     quit_with_ctrl_q "$pid" "$wid"
     [[ $(grep -vc '^eventsum: no sound' "$WORK/stderr") == 0 ]] || fail "the program printed: $(cat "$WORK/stderr")"
     for other in $(pgrep -x 'dbus-daemon|dbus-launch' || true); do

@@ -26,14 +26,10 @@ start_xvfb
 # was not says "cannot load the sound".
 PULSE_SERVER="unix:$WORK/no-such-socket" start_program "$prefix/bin/eventsum"
 wid=$(wait_for_window "$pid")
-xdotool mousemove --sync 74 578 click 1 # "Start"
+click_on "$wid" "$START_BUTTON"
 poll_until "$PATIENCE" lower_log_has_entries || fail "no step of two came: $(cat "$WORK/stderr")"
 poll_until "$PATIENCE" grep -q '^eventsum: ' "$WORK/stderr" || fail "the first beep said nothing"
-xdotool windowfocus --sync "$wid"
-xdotool key ctrl+q
-status=0
-wait_for_exit "$pid" "$PATIENCE" || status=$?
-[[ $status == 0 ]] || fail "installed program ended with status $status"
+quit_with_ctrl_q "$pid" "$wid"
 ! grep 'cannot load the sound' "$WORK/stderr" || fail "the installed program did not find its beep"
 [[ $(grep -c . "$WORK/stderr") == 1 ]] && grep -q '^eventsum: no sound: cannot reach the sound server' "$WORK/stderr" ||
     fail "expected only the missing sound server's line, got: $(cat "$WORK/stderr")"

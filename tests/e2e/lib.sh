@@ -123,15 +123,35 @@ screen_pixels_of() {
         awk -v colour="#$1" '$3 == colour { sub(":", "", $1); n += $1 } END { print n + 0 }'
 }
 
+# Whether the upper log shows an entry on screen: a step has come. A bold
+# 12 pt entry has a few dozen pixels fully in the text colour.
+upper_log_has_entries() {
+    (($(screen_pixels_of "$UPPER_LOG_TEXT" "$UPPER_LOG") >= 20))
+}
+
 # Whether the lower log shows its red on screen: a step of two has come.
 lower_log_has_entries() {
     (($(screen_pixels_of "$LOWER_LOG_TEXT" "$LOWER_LOG") > 0))
 }
 
+# click_on WID "X Y": clicks at X,Y on the X screen, where window WID of the
+# program must be. The click waits until the X server reports the pointer
+# there, on that window: from then on it cannot miss.
+click_on() {
+    local wid=$1 x y under
+    read -r x y <<<"$2"
+    xdotool mousemove --sync "$x" "$y"
+    under=$(xdotool getmouselocation --shell | sed -n 's/^WINDOW=//p')
+    [[ $under == "$wid" ]] ||
+        fail "the pointer at $x,$y is on window ${under:-none}, not on the program's window $wid"
+    xdotool click 1
+}
+
 # Waits up to $2 seconds for process $1, a child of this shell, to end and
-# returns with its exit status. Call it as `wait_for_exit PID S || status=$?`,
-# never inside $(...): a subshell cannot collect the status of its parent's
-# child and bash then reports -1 unless the child happened to end earlier.
+# returns with its exit status; $3, if given, says what should have ended it,
+# for the message. Call it as `wait_for_exit PID S || status=$?`, never
+# inside $(...): a subshell cannot collect the status of its parent's child
+# and bash then reports -1 unless the child happened to end earlier.
 wait_for_exit() {
     local pid=$1 limit=$2
     if poll_until "$limit" gone "$pid"; then
@@ -139,7 +159,7 @@ wait_for_exit() {
         reap "$pid" || status=$?
         return "$status"
     fi
-    fail "process $pid did not end within $limit s"
+    fail "${3:+$3, but }process $pid did not end within $limit s"
 }
 
 # collect PID: waits for PID, a process this script started and told to
@@ -148,6 +168,16 @@ wait_for_exit() {
 collect() {
     poll_until "$PATIENCE" gone "$1" || signal_own KILL "$1" || true
     reap "$1" || true
+}
+
+# quit_with_ctrl_q PID WID: Ctrl+Q in window WID of program PID, once the X
+# server reports the keyboard focus there; then the exit status must be 0.
+quit_with_ctrl_q() {
+    xdotool windowfocus --sync "$2"
+    xdotool key ctrl+q
+    local status=0
+    wait_for_exit "$1" "$PATIENCE" "Ctrl+Q was pressed in the focused window" || status=$?
+    [[ $status == 0 ]] || fail "Ctrl+Q ended the program with status $status: $(cat "$WORK/stderr")"
 }
 
 # stop_own PID [SIGNAL]: stops PID, a process this script started, with
@@ -166,7 +196,7 @@ step_and_quit() {
         client_status=$?
     [[ $client_status == 0 ]] ||
         fail "stepping and quitting $where failed (status $client_status); program stderr: $(cat "$WORK/stderr")"
-    wait_for_exit "$pid" "$PATIENCE" || status=$?
+    wait_for_exit "$pid" "$PATIENCE" "\"Beenden\" was pressed $where" || status=$?
     [[ $status == 0 ]] || fail "\"Beenden\" $where ended the program with status $status"
 }
 

@@ -61,7 +61,7 @@ program_connected() { timeout 30 pactl list clients 2>/dev/null | grep -q 'appli
 
 start_program "$root/usr/bin/eventsum"
 wid=$(wait_for_window "$pid")
-xdotool mousemove --sync 74 578 click 1 # "Start": a tick every two seconds
+click_on "$wid" "$START_BUTTON" # a tick every two seconds
 poll_until "$PATIENCE" lower_log_has_entries || fail "no step of two came: $(cat "$WORK/stderr")"
 poll_until "$PATIENCE" program_connected || fail "the program did not reach the sound server: $(cat "$WORK/stderr")"
 xdotool windowfocus --sync "$wid"

@@ -10,10 +10,6 @@ start_sound_server() {
         -L "module-native-protocol-unix socket=$XDG_RUNTIME_DIR/native auth-anonymous=1" \
         -L "module-null-sink sink_name=nullsink rate=44100 channels=2" </dev/null >/dev/null 2>&1 &
     started $!
-    local i
-    for i in $(seq 250); do
-        timeout 30 pactl info >/dev/null 2>&1 && return 0
-        sleep 0.02
-    done
-    fail "the private sound server did not start: $(cat "$WORK/pulse.log")"
+    answers() { timeout 30 pactl info >/dev/null 2>&1; }
+    poll_until "$PATIENCE" answers || fail "the private sound server did not start: $(cat "$WORK/pulse.log")"
 }

@@ -27,8 +27,8 @@ client_status=0
 timeout "$((PATIENCE * 5))" /usr/bin/python3 "$here/scroll_and_quit.py" "$pid" 1.25 || client_status=$?
 [[ $client_status == 0 ]] || fail "scrolling to \"Beenden\" failed (status $client_status)"
 status=0
-wait_for_exit "$pid" "$PATIENCE" || status=$?
-[[ $status == 0 ]] || fail "the click on \"Beenden\" ended the program with status $status, or missed it"
+wait_for_exit "$pid" "$PATIENCE" "\"Beenden\" was clicked, in view" || status=$?
+[[ $status == 0 ]] || fail "the click on \"Beenden\" ended the program with status $status"
 [[ ! -s "$WORK/stderr" ]] || fail "the program printed: $(cat "$WORK/stderr")"
 
 # Large enough: 600 x 624 of content and nothing else, its steel blue from

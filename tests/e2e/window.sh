@@ -32,8 +32,5 @@ xdotool key Tab Tab Tab
 poll_until "$PATIENCE" pixels_are 32 578 000000 115 578 000000 74 566 000000 74 589 000000 ||
     fail "no focus ring around \"Start\" after three Tabs: $(pixel 32 578) left of it"
 
-xdotool key ctrl+q
-status=0
-wait_for_exit "$pid" "$PATIENCE" || status=$?
-[[ $status == 0 ]] || fail "Ctrl+Q ended the program with status $status"
+quit_with_ctrl_q "$pid" "$wid"
 echo "ok: window drawn as expected, the focus ring followed Tab, Ctrl+Q quit with status 0"
