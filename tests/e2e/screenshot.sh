@@ -16,14 +16,20 @@ start_program "$program"
 wait_for_window "$pid" >/dev/null
 
 shot="$WORK/screen.ppm"
-# The first paint may still be on its way.
-red=0
-lower_log_painted() {
-    import -window root -depth 8 "$shot"
-    red=$(count_colour "$shot" "$LOWER_LOG_TEXT" "$LOWER_LOG")
-    ((red > 0))
+# The first paint may still be on its way: the screen counts once the window
+# shows more than one colour and two screenshots in a row agree. (The
+# program ends itself after a minute, so a wait for a colour it does not
+# show would end with nothing on the screen.)
+rm -f "$WORK/previous.ppm"
+drawn_and_settled() {
+    import -window root -depth 8 "$shot" || return 1
+    (($(convert "$shot" -crop "$CONTENT_SIZE+0+0" -format %k info:) > 1)) &&
+        cmp -s "$shot" "$WORK/previous.ppm" && return 0
+    cp "$shot" "$WORK/previous.ppm"
+    return 1
 }
-poll_until "$PATIENCE" lower_log_painted || true # the checks below say what is wrong
+poll_until "$PATIENCE" drawn_and_settled || fail "the window was not drawn, or its picture did not settle"
+red=$(count_colour "$shot" "$LOWER_LOG_TEXT" "$LOWER_LOG")
 
 colour_at() {
     convert "$shot" -format '%[hex:p{'"$1,$2"'}]' info: | cut -c1-6
