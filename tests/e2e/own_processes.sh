@@ -13,14 +13,20 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
 if [[ ${1:-} != --inside ]]; then
-    namespace=(unshare --pid --fork --kill-child --mount-proc)
-    ((EUID == 0)) || namespace=(unshare --user --map-root-user --pid --fork --kill-child --mount-proc)
-    if ! why=$("${namespace[@]}" sh -c 'echo 1 >/proc/sys/kernel/ns_last_pid' 2>&1); then
+    namespace=(unshare --pid --fork --kill-child --mount --propagation unchanged)
+    ((EUID == 0)) || namespace=(unshare --user --map-root-user --pid --fork --kill-child --mount
+        --propagation unchanged)
+    # The namespace's own /proc over the one in view. unshare's --mount-proc
+    # first makes every mount private, which fails where / is no mount of its
+    # own (a chroot); making /proc private is enough to keep the new mount in
+    # the new mount namespace.
+    own_proc='mount --make-private /proc && mount -t proc proc /proc'
+    if ! why=$("${namespace[@]}" sh -c "$own_proc && echo 1 >/proc/sys/kernel/ns_last_pid" 2>&1); then
         echo "SKIPPED: this test needs a PID namespace in which it can choose the next PID," \
             "and \"${namespace[*]}\" could not make one here: $why" >&2
         exit 77 # ctest reports the test as skipped
     fi
-    exec "${namespace[@]}" bash "$0" --inside
+    exec "${namespace[@]}" sh -c "$own_proc && exec bash \"\$0\" --inside" "$0"
 fi
 
 # From here on this shell is the namespace's first process: when it ends,
