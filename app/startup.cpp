@@ -200,6 +200,13 @@ void runStaticInitialisers()
 
 void runFinalisers()
 {
+    // The exit status is settled by now, and the teardown must not keep the
+    // process from ending with it. Qt 6.4's Wayland client can deadlock as it
+    // closes the connection to the compositor: its display waits for an
+    // event thread that waits for a read no thread will make. The window is
+    // gone by then, and the user would be left with a process that never
+    // ends. A normal teardown takes milliseconds, a starved one seconds.
+    const platform::ExitDeadline deadline(exitStatus, 10);
     delete defaultView.data(); // a top-level window has no parent to do it
     delete std::exchange(application, nullptr);
 }

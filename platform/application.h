@@ -13,11 +13,22 @@ namespace platform {
 // program, Qt's X11 plug-in ends the process from inside; one line of ours
 // says so first and the process exits with 1 at once, before static
 // destructors can run over Qt's half-gone globals.
-template <class Application>
-std::unique_ptr<Application> createApplication(int &argc, char **argv);
+template <class Application> std::unique_ptr<Application> createApplication(int &argc, char **argv);
 
 // Ends the event loop with the given exit code.
 void quitApplication(int exitCode);
+
+// While one lives, the process ends at once with `exitStatus` should
+// `seconds` pass first: for a teardown that must not hold the process up
+// once its exit status is settled. One at a time.
+class ExitDeadline
+{
+public:
+    ExitDeadline(int exitStatus, unsigned seconds);
+    ~ExitDeadline();
+    ExitDeadline(const ExitDeadline &) = delete;
+    ExitDeadline &operator=(const ExitDeadline &) = delete;
+};
 
 // Prints an exception that nobody handled to stderr, naming it.
 void reportUnhandledException(std::exception_ptr exception) noexcept;
@@ -47,8 +58,7 @@ public:
 };
 } // namespace detail
 
-template <class Application>
-std::unique_ptr<Application> createApplication(int &argc, char **argv)
+template <class Application> std::unique_ptr<Application> createApplication(int &argc, char **argv)
 {
     const detail::HeldMessages held;
     return std::make_unique<Application>(argc, argv);

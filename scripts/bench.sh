@@ -21,12 +21,18 @@ else
     cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
 work=$(mktemp -d)
+# Signals go only to what this script started, while it is still that
+# process: a PID may have been handed on since.
+source tests/support/processes.sh
 pids=()
+started() {
+    own_process "$1"
+    pids+=("$1")
+}
 cleanup() {
     local i
     for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        kill "${pids[i]}" 2>/dev/null || true
-        wait "${pids[i]}" 2>/dev/null || true
+        signal_own TERM "${pids[i]}" && reap "${pids[i]}" || true
     done
     rm -rf "$work"
 }
@@ -67,7 +73,7 @@ mkdir -m700 "$HOME" "$XDG_RUNTIME_DIR"
 # -noreset: the benchmarks connect and leave one after another, and a server
 # that resets whenever its last client leaves refuses the next one meanwhile.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
-pids+=($!)
+started $!
 wait_until 30 test -s "$work/display" || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(cat "$work/display")" QT_QPA_PLATFORM=xcb
 
@@ -78,11 +84,11 @@ pulseaudio -n --daemonize=no --use-pid-file=no --exit-idle-time=-1 \
     --log-target="file:$work/pulse.log" \
     -L "module-native-protocol-unix socket=$work/run/native auth-anonymous=1" \
     -L "module-null-sink sink_name=nullsink rate=44100 channels=2" </dev/null >/dev/null 2>&1 &
-pids+=($!)
+started $!
 wait_until 30 pactl info >/dev/null 2>&1 || { echo "PulseAudio did not start" >&2; exit 1; }
 pacat --playback -d nullsink --raw --format=s16le --rate=44100 --channels=1 \
     --latency-msec=10 </dev/zero &
-pids+=($!)
+started $!
 sink_inputs() { pactl list short sink-inputs 2>/dev/null | wc -l; }
 anchor_playing() { (($(sink_inputs) >= 1)); }
 wait_until 30 anchor_playing || { echo "the silent anchor stream did not start" >&2; exit 1; }
@@ -153,12 +159,13 @@ ticking() {
     local seconds=${1:-60}
     "$program" 2>"$work/program.err" &
     local pid=$!
-    pids+=($pid)
+    started "$pid"
     visible() { xdotool search --onlyvisible --pid "$pid" --name '^Demo$' >/dev/null 2>&1; }
     wait_until 30 visible || { echo "ticking: no window" >&2; cat "$work/program.err" >&2; return 1; }
     pacat --record -d nullsink.monitor --raw --format=s16le --rate=44100 --channels=1 \
         --latency-msec=20 >"$work/ticking.raw" &
     local recorder=$!
+    started "$recorder"
     xdotool mousemove --sync 74 578 click 1 # "Start"
     # Leave the start-up and the first tick behind.
     sleep 3
@@ -177,10 +184,8 @@ ticking() {
         done < <(thread_counters "$pid")
     done
     local ended=${EPOCHREALTIME/./}
-    kill -INT "$recorder"
-    wait "$recorder" 2>/dev/null || true
-    kill "$pid"
-    wait "$pid" 2>/dev/null || true
+    signal_own INT "$recorder" && reap "$recorder" || true
+    signal_own TERM "$pid" && reap "$pid" || true
     if [[ -s "$work/program.err" ]]; then
         echo "ticking: the program wrote on stderr:" >&2
         cat "$work/program.err" >&2

@@ -18,10 +18,24 @@
 
 #include <cstdio>
 #include <stdexcept>
+#include <unistd.h>
 
 using namespace eventsum;
 
 namespace {
+
+// Never done with being deleted, as Qt's Wayland client can be with closing
+// its connection.
+class EndlessTeardown : public QObject
+{
+public:
+    using QObject::QObject;
+    ~EndlessTeardown() override
+    {
+        for (;;)
+            pause();
+    }
+};
 
 void say(const QString &line)
 {
@@ -102,6 +116,11 @@ int main(int argc, char **argv)
         if (scenario == u"debug" && step == u"MakeDefaultView")
             QTimer::singleShot(0, [] {
                 qDebug("a debug line");
+                platform::quitApplication(0);
+            });
+        if (scenario == u"endless-teardown" && step == u"MakeDefaultView")
+            QTimer::singleShot(0, [] {
+                new EndlessTeardown(QCoreApplication::instance());
                 platform::quitApplication(0);
             });
         if (scenario == u"run" && step == u"MakeDefaultView")

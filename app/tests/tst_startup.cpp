@@ -12,6 +12,7 @@ constexpr int patience = 300'000;
 
 struct Run
 {
+    bool finished; // within the patience, else killed
     int exitCode;
     QStringList lines;
     QString errors;
@@ -28,11 +29,19 @@ Run runProbe(const QString &scenario, const QString &loggingRules = {})
     env.insert(u"LANGUAGE"_s, u"en"_s);
     probe.setProcessEnvironment(env);
     probe.start(QStringLiteral(STARTUP_PROBE), {scenario});
-    if (!probe.waitForFinished(patience))
+    const bool finished = probe.waitForFinished(patience);
+    if (!finished) {
         probe.kill();
-    return {probe.exitStatus() == QProcess::NormalExit ? probe.exitCode() : -1,
+        probe.waitForFinished(patience);
+    }
+    QString errors = QString::fromLocal8Bit(probe.readAllStandardError());
+    if (!finished)
+        errors.prepend(u"the start-up probe (%1) did not finish within %2 s, and was killed; "
+                       u"its stderr: "_s.arg(scenario)
+                           .arg(patience / 1000));
+    return {finished, probe.exitStatus() == QProcess::NormalExit ? probe.exitCode() : -1,
             QString::fromLocal8Bit(probe.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts),
-            QString::fromLocal8Bit(probe.readAllStandardError())};
+            errors};
 }
 
 QStringList stepsOf(const QStringList &lines)
@@ -55,6 +64,7 @@ private Q_SLOTS:
     void opensOneWindowAndQuitsWithZero()
     {
         const Run run = runProbe(u"report"_s);
+        QVERIFY2(run.finished, qPrintable(run.errors));
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(
             stepsOf(run.lines),
@@ -79,6 +89,16 @@ private Q_SLOTS:
         QVERIFY2(!run.errors.contains(u"unhandled"_s), qPrintable(run.errors));
     }
 
+    // Once the event loop has ended, the exit status is settled: a teardown
+    // that never ends (Qt's Wayland client can deadlock in its own) does not
+    // keep the process from ending with it.
+    void endlessTeardownStillEnds()
+    {
+        const Run run = runProbe(u"endless-teardown"_s);
+        QVERIFY2(run.finished, qPrintable(run.errors));
+        QCOMPARE(run.exitCode, 0);
+    }
+
     // Debug output stays off in a normal run (a platform theme writes some
     // on every start), unless the user asks for it.
     void debugOutputOnlyWhenAskedFor_data()
@@ -96,6 +116,7 @@ private Q_SLOTS:
         QFETCH(QString, rules);
         QFETCH(bool, printed);
         const Run run = runProbe(u"debug"_s, rules);
+        QVERIFY2(run.finished, qPrintable(run.errors));
         QCOMPARE(run.exitCode, 0);
         QVERIFY2(run.errors.contains(u"a debug line"_s) == printed, qPrintable(run.errors));
     }
@@ -125,6 +146,7 @@ private Q_SLOTS:
         QFETCH(QString, step);
         QFETCH(QStringList, stepsRun);
         const Run run = runProbe(u"fail:"_s + step);
+        QVERIFY2(run.finished, qPrintable(run.errors));
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(stepsOf(run.lines), stepsRun);
         QVERIFY2(run.errors.contains(u"unhandled exception: injected failure in "_s + step),
@@ -162,7 +184,9 @@ private Q_SLOTS:
         env.insert(u"XDG_RUNTIME_DIR"_s, runtimeDir.path());
         probe.setProcessEnvironment(env);
         probe.start(QStringLiteral(STARTUP_PROBE), {u"none"_s});
-        QVERIFY(probe.waitForFinished(patience));
+        QVERIFY2(probe.waitForFinished(patience),
+                 qPrintable(u"the start-up probe did not give up on the missing display "
+                            u"within %1 s"_s.arg(patience / 1000)));
         QCOMPARE(probe.exitStatus(), QProcess::NormalExit); // no abort
         QCOMPARE(probe.exitCode(), 1);
         const QStringList errors =
@@ -206,7 +230,9 @@ private Q_SLOTS:
                                  patience);
 
         xvfb.kill();
-        QVERIFY(probe.waitForFinished(patience));
+        QVERIFY2(probe.waitForFinished(patience),
+                 qPrintable(u"the program did not end within %1 s of losing its display"_s.arg(
+                     patience / 1000)));
         QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
         QCOMPARE(probe.exitCode(), 1);
         const QStringList errors =

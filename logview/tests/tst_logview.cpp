@@ -24,6 +24,11 @@ using logview::LogView;
 
 namespace {
 
+// How long a check waits for something that must happen, in milliseconds. A
+// loaded machine may hold the process back for a long time; only a fault
+// takes this long.
+constexpr int patience = 120'000;
+
 // The font the program gives its logs.
 QFont logFont()
 {
@@ -80,7 +85,7 @@ void prepare(QWidget &view)
     view.setFont(logFont());
     view.resize(600, 136);
     view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(QTest::qWaitForWindowExposed(&view, patience));
 }
 
 // Where a stock text area lays its text out: the viewport less the
@@ -112,6 +117,62 @@ protected:
     }
 };
 
+// A stock read-only text area holding `log`, black on white, shown as
+// prepare() shows a view.
+void prepareStock(QTextEdit &stock, const QString &log)
+{
+    stock.setReadOnly(true);
+    stock.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The view's frame: two pixels in every style.
+    stock.setFrameStyle(QFrame::Box | QFrame::Plain);
+    stock.setLineWidth(2);
+    QPalette light = stock.palette();
+    light.setColor(QPalette::Base, Qt::white);
+    light.setColor(QPalette::Text, Qt::black);
+    stock.setPalette(light);
+    prepare(stock);
+    stock.setPlainText(log);
+}
+
+// A view in the stock text area's colours, whatever its palette says.
+void prepareBlackOnWhite(LogView &view)
+{
+    QPalette dark = view.palette();
+    dark.setColor(QPalette::Base, Qt::black);
+    dark.setColor(QPalette::Text, Qt::white);
+    view.setPalette(dark);
+    view.setTextColour(Qt::black);
+    view.setBackgroundColour(Qt::white);
+    prepare(view);
+}
+
+// Where the view's viewport shows other pixels than the stock text area's,
+// or nothing when the two agree.
+QString differenceFromStock(const LogView &view, const QTextEdit &stock)
+{
+    const QImage expected = stock.viewport()->grab().toImage();
+    const QImage shown = view.viewport()->grab().toImage().convertToFormat(expected.format());
+    if (shown.size() != expected.size())
+        return QStringLiteral("the viewport is %1x%2, the stock one %3x%4")
+            .arg(shown.width())
+            .arg(shown.height())
+            .arg(expected.width())
+            .arg(expected.height());
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            if (shown.pixel(x, y) != expected.pixel(x, y))
+                return QStringLiteral("the pixel at %1,%2 of the %3 px high viewport is #%4, in "
+                                      "the stock text area #%5")
+                    .arg(x)
+                    .arg(y)
+                    .arg(shown.height())
+                    .arg(shown.pixel(x, y) & 0xFFFFFF, 6, 16, QLatin1Char('0'))
+                    .arg(expected.pixel(x, y) & 0xFFFFFF, 6, 16, QLatin1Char('0'));
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 class LogViewTest : public QObject
@@ -124,6 +185,8 @@ private Q_SLOTS:
     void appendedEqualsSetAtOnce_data();
     void appendedEqualsSetAtOnce();
     void looksLikeStockTextEdit();
+    void newestEntryShowsAsInStockTextEdit_data();
+    void newestEntryShowsAsInStockTextEdit();
     void keepsEveryAppendedEntry();
     void appendRepaintsAllItChanges_data();
     void appendRepaintsAllItChanges();
@@ -286,7 +349,7 @@ void LogViewTest::appendedEqualsSetAtOnce()
         view->setFont(font);
         view->resize(viewWidth, 136);
         view->show();
-        QVERIFY(QTest::qWaitForWindowExposed(view));
+        QVERIFY(QTest::qWaitForWindowExposed(view, patience));
     }
     whole.setText(text);
     for (const QString &piece : std::as_const(pieces))
@@ -302,26 +365,9 @@ void LogViewTest::looksLikeStockTextEdit()
 {
     const QString log = entries(1, 1000).join(QString());
     QTextEdit stock;
-    stock.setReadOnly(true);
-    stock.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // The view's frame: two pixels in every style.
-    stock.setFrameStyle(QFrame::Box | QFrame::Plain);
-    stock.setLineWidth(2);
-    QPalette light = stock.palette();
-    light.setColor(QPalette::Base, Qt::white);
-    light.setColor(QPalette::Text, Qt::black);
-    stock.setPalette(light);
-    prepare(stock);
-    stock.setPlainText(log);
+    prepareStock(stock, log);
     LogView view;
-    // Its colours are its own, whatever the palette says.
-    QPalette dark = view.palette();
-    dark.setColor(QPalette::Base, Qt::black);
-    dark.setColor(QPalette::Text, Qt::white);
-    view.setPalette(dark);
-    view.setTextColour(Qt::black);
-    view.setBackgroundColour(Qt::white);
-    prepare(view);
+    prepareBlackOnWhite(view); // its colours are its own, whatever the palette says
     view.setText(log);
 
     QCOMPARE(view.frameStyle(), stock.frameStyle());
@@ -340,6 +386,65 @@ void LogViewTest::looksLikeStockTextEdit()
     view.verticalScrollBar()->setValue(0);
     const QImage stockPixels = stock.viewport()->grab().toImage();
     QCOMPARE(view.viewport()->grab().toImage().convertToFormat(stockPixels.format()), stockPixels);
+}
+
+// The newest entries stand at the end of the log, where a log that follows
+// its entries shows them: that end looks as in a stock text area scrolled to
+// its end, whether the log fits its view or not, whether its last line is
+// full or holds one entry.
+void LogViewTest::newestEntryShowsAsInStockTextEdit_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("scrolled");
+
+    LogView probe;
+    prepare(probe);
+    const qreal width = textWidthOf(probe);
+    const auto lines = [width](int count) {
+        return referenceLineStarts(entries(1, count).join(QString()), logFont(), width).size();
+    };
+    // More lines than the view shows.
+    const int scrolling =
+        int(probe.viewport()->height() / QFontMetrics(logFont()).lineSpacing()) + 2;
+    int fillsALine = 1;
+    while (lines(fillsALine + 1) == 1)
+        ++fillsALine;
+    int beginsALine = fillsALine * scrolling;
+    while (lines(beginsALine - 1) == lines(beginsALine))
+        --beginsALine;
+
+    QTest::newRow("one entry") << 1 << false;
+    QTest::newRow("one full line") << fillsALine << false;
+    QTest::newRow("one entry on the second line") << fillsALine + 1 << false;
+    QTest::newRow("scrolled, one entry on the last line") << beginsALine << true;
+    QTest::newRow("scrolled, the last line full") << beginsALine - 1 << true;
+    QTest::newRow("a thousand entries") << 1000 << true;
+}
+
+void LogViewTest::newestEntryShowsAsInStockTextEdit()
+{
+    QFETCH(int, count);
+    QFETCH(bool, scrolled);
+    const QStringList log = entries(1, count);
+    QTextEdit stock;
+    prepareStock(stock, log.join(QString()));
+    stock.verticalScrollBar()->setValue(stock.verticalScrollBar()->maximum());
+    LogView view;
+    prepareBlackOnWhite(view);
+    for (const QString &entry : log)
+        view.append(entry);
+
+    QCOMPARE(view.text(), stock.toPlainText());
+    QCOMPARE(view.lineCount(), stock.document()->firstBlock().layout()->lineCount());
+    QCOMPARE(view.verticalScrollBar()->maximum(), stock.verticalScrollBar()->maximum());
+    QCOMPARE(view.verticalScrollBar()->maximum() > 0, scrolled);
+    QCOMPARE(view.verticalScrollBar()->value(), view.verticalScrollBar()->maximum());
+    const QString difference = differenceFromStock(view, stock);
+    QVERIFY2(difference.isEmpty(),
+             qPrintable(QStringLiteral("scrolled to its end, the log of %1 entries differs from "
+                                       "a stock text area: %2")
+                            .arg(count)
+                            .arg(difference)));
 }
 
 void LogViewTest::keepsEveryAppendedEntry()
@@ -401,7 +506,7 @@ void LogViewTest::appendRepaintsAllItChanges()
     view.setFont(logFont());
     view.resize(600, 600);
     view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(QTest::qWaitForWindowExposed(&view, patience));
     view.setText(before);
     QWidget *viewport = view.viewport();
     for (const QString &piece : std::as_const(pieces)) {
@@ -409,7 +514,7 @@ void LogViewTest::appendRepaintsAllItChanges()
         const QImage shown = viewport->grab().toImage();
         PaintedArea painted(viewport);
         view.append(piece);
-        QTRY_VERIFY(!painted.area.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!painted.area.isEmpty(), patience);
         viewport->removeEventFilter(&painted);
         const QImage now = viewport->grab().toImage();
         QCOMPARE(now.size(), shown.size());
@@ -450,21 +555,21 @@ void LogViewTest::screenShowsTheLog()
     // Entries that lengthen lines, begin new ones and scroll the view along.
     for (const QString &entry : entries(1, 300)) {
         view.append(entry);
-        QTRY_COMPARE(shown(), drawn());
+        QTRY_COMPARE_WITH_TIMEOUT(shown(), drawn(), patience);
     }
     QVERIFY(view.verticalScrollBar()->value() > 0);
 
     // Scrolled back, by keys and by a line at a time, while entries come.
     QTest::keyClick(&view, Qt::Key_PageUp);
-    QTRY_COMPARE(shown(), drawn());
+    QTRY_COMPARE_WITH_TIMEOUT(shown(), drawn(), patience);
     for (const QString &entry : entries(301, 40)) {
         view.append(entry);
         QTest::keyClick(&view, Qt::Key_Up);
-        QTRY_COMPARE(shown(), drawn());
+        QTRY_COMPARE_WITH_TIMEOUT(shown(), drawn(), patience);
     }
     for (const Qt::Key key : {Qt::Key_Down, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End}) {
         QTest::keyClick(&view, key);
-        QTRY_COMPARE(shown(), drawn());
+        QTRY_COMPARE_WITH_TIMEOUT(shown(), drawn(), patience);
     }
 }
 
@@ -575,7 +680,7 @@ void LogViewTest::tabMovesFocusOn()
     layout->addWidget(next);
     window.show();
     window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(QTest::qWaitForWindowActive(&window, patience));
     view->setFocus();
     QVERIFY(view->hasFocus());
     QTest::keyClick(view, Qt::Key_Tab);
@@ -966,7 +1071,7 @@ void LogViewTest::characterRectsAreTheShapedLines()
     view.setFont(font);
     view.resize(600, 136);
     view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(QTest::qWaitForWindowExposed(&view, patience));
     view.setText(log);
     QScrollBar *bar = view.verticalScrollBar();
     bar->setValue(bar->maximum() / 2); // lines above the view as well as in it
@@ -1041,7 +1146,7 @@ void LogViewTest::characterRectFollowsTheView()
     view->setGeometry(5, 7, 600, 136);
     window.resize(700, 300);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, patience));
     view->setText(entries(1, 50).join(QString()));
     QAccessibleTextInterface *text = textInterfaceOf(view);
     QVERIFY(text);
@@ -1060,7 +1165,7 @@ void LogViewTest::characterRectFollowsTheView()
     QCOMPARE(text->characterRect(3), onScreen());
     before = text->characterRect(3);
     window.move(window.pos() + QPoint(17, 11));
-    QTRY_COMPARE(text->characterRect(3), before.translated(17, 11));
+    QTRY_COMPARE_WITH_TIMEOUT(text->characterRect(3), before.translated(17, 11), patience);
     QCOMPARE(text->characterRect(3), onScreen());
 }
 
@@ -1083,7 +1188,7 @@ void LogViewTest::focusShowsAFrame()
     view->setText(entries(1, 100).join(QString()));
     window.show();
     window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(QTest::qWaitForWindowActive(&window, patience));
     // The frame's pixels, ring by ring from the outside in, each as the
     // colours it holds.
     const auto rings = [view] {
@@ -1101,14 +1206,14 @@ void LogViewTest::focusShowsAFrame()
     const QSet<QRgb> focusOnly{focus.rgb()};
 
     other->setFocus();
-    QTRY_VERIFY(other->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(other->hasFocus(), patience);
     const QList<QSet<QRgb>> unfocused = rings();
     QCOMPARE(unfocused.at(0).size(), 1);
     const QColor line = QColor::fromRgb(*unfocused.at(0).cbegin());
     QVERIFY2(line.lightness() < background.lightness(), qPrintable(line.name()));
     QCOMPARE(unfocused.at(1), QSet<QRgb>{background.rgb()});
     view->setFocus(Qt::TabFocusReason);
-    QTRY_VERIFY(view->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(view->hasFocus(), patience);
     const QList<QSet<QRgb>> focused = rings();
     QCOMPARE(focused.at(0), focusOnly);
     QCOMPARE(focused.at(1), focusOnly);
@@ -1124,7 +1229,7 @@ void LogViewTest::focusShowsAFrame()
     window.setPalette(dark);
     QCOMPARE(rings().mid(0, 2), focused.mid(0, 2));
     other->setFocus();
-    QTRY_VERIFY(!view->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(!view->hasFocus(), patience);
     QCOMPARE(rings().mid(0, 2), unfocused.mid(0, 2));
 }
 
@@ -1134,14 +1239,14 @@ void LogViewTest::shiftF10OpensTheContextMenu()
     prepare(view);
     view.setText(entries(1, 100).join(QString()));
     view.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QVERIFY(QTest::qWaitForWindowActive(&view, patience));
     view.setFocus();
     view.setSelection(0, 3);
 
     QTest::keyClick(&view, Qt::Key_F10);
     QVERIFY(!QApplication::activePopupWidget());
     QTest::keyClick(&view, Qt::Key_F10, Qt::ShiftModifier);
-    QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QMenu *>(QApplication::activePopupWidget()), patience);
     auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
     QStringList items;
     for (const QAction *item : menu->actions())
@@ -1150,7 +1255,7 @@ void LogViewTest::shiftF10OpensTheContextMenu()
              (QStringList{QStringLiteral("Kopieren"), QString::fromUtf8("Alles auswählen")}));
     QVERIFY(menu->actions().constFirst()->isEnabled());
     menu->close();
-    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activePopupWidget(), patience);
     // The selection stays shown while the menu had the focus.
     QCOMPARE(view.selectedText(), QStringLiteral("1, "));
 }

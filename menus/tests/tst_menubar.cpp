@@ -1,6 +1,7 @@
 #include "logview/logview.h"
 #include "menus/mainmenubar.h"
 #include "menus/menus.h"
+#include "support/eventloop.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -218,7 +219,10 @@ private Q_SLOTS:
     {
         QCoreApplication::exit(3); // leftovers of an earlier exit must not count
         QTimer::singleShot(0, item(u"FileQuit"_s), &QAction::trigger);
-        QCOMPARE(QCoreApplication::exec(), 0);
+        const std::optional<int> status = eventsum::execWithin(patience);
+        QVERIFY2(status, qPrintable(u"the Quit item did not end the event loop within %1 s"_s.arg(
+                             patience / 1000)));
+        QCOMPARE(*status, 0);
     }
 
     // A lone Alt press and release, as a user makes it on the way to another

@@ -48,9 +48,16 @@ inline void runCurrentRowInChild(User user = User::Same)
     }
     child.start(program, arguments);
     // Generous: a loaded machine may take its time; a hang still ends.
-    const bool finished = child.waitForFinished(120'000);
+    constexpr int patience = 120'000;
+    if (!child.waitForFinished(patience)) {
+        child.kill();
+        child.waitForFinished(patience);
+        QFAIL(qPrintable(QStringLiteral("%1 in a child process did not finish within %2 s: %3")
+                             .arg(row)
+                             .arg(patience / 1000)
+                             .arg(QString::fromLocal8Bit(child.readAll()))));
+    }
     const QByteArray output = child.readAll();
-    QVERIFY2(finished, output.constData());
     QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
              output.constData());
 }

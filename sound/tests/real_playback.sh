@@ -21,19 +21,22 @@ done
 
 work=$(mktemp -d)
 server_pid='' anchor_pid='' recorder_pid='' player_pid='' events_pid=''
+# Signals go only to what this script started, while it is still that
+# process: a PID may have been handed on since.
+source "$(dirname "$0")/../../tests/support/processes.sh"
 
-# Our own children are reaped by `wait`; the loop only bounds how long a
-# process that ignores SIGTERM can hold the test up.
+# The loop only bounds how long a process that ignores the signal can hold
+# the test up.
 stop_process() {
     local pid=$1 signal=${2:-TERM}
     [[ -n $pid ]] || return 0
-    kill "-$signal" "$pid" 2>/dev/null || return 0
+    signal_own "$signal" "$pid" || return 0
     for _ in $(seq 50); do
-        [[ -e /proc/$pid && $(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null) != Z ]] || break
+        gone "$pid" && break
         sleep 0.02
     done
-    kill -KILL "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
+    signal_own KILL "$pid"
+    reap "$pid"
     return 0
 }
 
@@ -62,6 +65,7 @@ pulseaudio -n --daemonize=no --use-pid-file=no --exit-idle-time=-1 \
     -L "module-native-protocol-unix socket=$work/run/native auth-anonymous=1" \
     -L "module-null-sink sink_name=nullsink rate=44100 channels=2" </dev/null >/dev/null 2>&1 &
 server_pid=$!
+own_process "$server_pid"
 
 # Runs command $2... every 20 ms until it succeeds, for up to $1 tries; the
 # limits are generous because a busy machine may hold a test back for seconds.
@@ -85,6 +89,7 @@ wait_for server_ready || fail "the private PulseAudio server did not start"
 pacat --playback -d nullsink --raw --format=s16le --rate=44100 --channels=1 \
     --latency-msec=10 </dev/zero &
 anchor_pid=$!
+own_process "$anchor_pid"
 wait_for anchor_playing || fail "the silent anchor stream did not start"
 if ! pactl suspend-sink nullsink 1 || ! pactl suspend-sink nullsink 0; then
     fail "cannot suspend and resume the null sink"
@@ -98,6 +103,7 @@ fi
 # until one is.
 pactl subscribe >"$work/events" 2>/dev/null &
 events_pid=$!
+own_process "$events_pid"
 change_seen() {
     pactl set-sink-volume nullsink 99% && pactl set-sink-volume nullsink 100% ||
         fail "cannot set the null sink's volume"
@@ -121,6 +127,7 @@ start_player() {
     mkfifo "$work/player.in"
     "$play_beep" "$@" <"$work/player.in" >"$work/player.out" 2>"$work/player.err" &
     player_pid=$!
+    own_process "$player_pid"
     exec {to_player}>"$work/player.in"
 }
 # Whether play_beep has handed over at least $1 sounds.
@@ -128,8 +135,9 @@ handed_over() { (($(grep -c '^played$' "$work/player.out") >= $1)); }
 # Closes play_beep's standard input and expects it to end with 0.
 stop_player() {
     exec {to_player}>&-
+    wait_until 6000 gone "$player_pid" || fail "play_beep did not end once its input was closed"
     local status=0
-    wait "$player_pid" || status=$?
+    reap "$player_pid" || status=$?
     player_pid=''
     cat "$work/player.err" >&2
     ((status == 0)) || fail "play_beep exited with status $status"
@@ -147,6 +155,7 @@ record_playing() {
     pacat --record -d nullsink.monitor --raw --format=s16le --rate=44100 --channels=1 \
         --latency-msec=5 >"$recording" &
     recorder_pid=$!
+    own_process "$recorder_pid"
     # Recording once the monitor delivers, and on until 0.2 s of sound have
     # come in after our stream went: the beep's tail is in by then.
     wait_until 1500 recording_grew 1 || fail "the recorder got no sound from the null sink"
@@ -220,8 +229,7 @@ opened=$(streams)
 start_player
 wait_for streams_opened_since $((opened + 1)) || fail "the beep's stream did not open"
 wait_for streams_all_closed || fail "the beep's stream was kept while play_beep ran"
-[[ -e /proc/$player_pid && $(awk '{print $3}' "/proc/$player_pid/stat") != Z ]] ||
-    fail "play_beep ended before its stream went"
+! gone "$player_pid" || fail "play_beep ended before its stream went"
 stop_player
 
 echo "== the stream is an event sound, named and iconed for a sound panel"
@@ -251,12 +259,13 @@ recording=$work/stalled.raw
 pacat --record -d nullsink.monitor --raw --format=s16le --rate=44100 --channels=1 \
     --latency-msec=5 >"$recording" {to_player}>&- &
 recorder_pid=$!
+own_process "$recorder_pid"
 wait_until 1500 recording_grew 1 || fail "the recorder got no sound from the null sink"
-kill -STOP "$server_pid"
+signal_own STOP "$server_pid" || fail "the server had ended before it was stopped"
 echo again >&"$to_player"
 wait_for handed_over 2 || fail "play_beep did not hand the second beep over"
 sleep 2 # the stall: longer than the second a beep may wait to start
-kill -CONT "$server_pid"
+signal_own CONT "$server_pid"
 # The held-up stream reaches the server once it runs again, and goes unplayed.
 wait_for streams_opened_since $((opened + 2)) || fail "the held-up beep's stream never came"
 wait_for streams_all_closed || fail "the held-up beep's stream did not go"
@@ -286,9 +295,9 @@ echo "== the program stopped during a beep, not the server"
 opened=$(streams)
 start_player
 wait_for streams_opened_since $((opened + 1)) || fail "the beep's stream did not open"
-kill -STOP "$player_pid"
+signal_own STOP "$player_pid" || fail "play_beep had ended before it was stopped"
 sleep 12 # the stop: longer than the server's 10 s to answer and to end a beep
-kill -CONT "$player_pid"
+signal_own CONT "$player_pid" || fail "play_beep ended while it was stopped"
 wait_for streams_all_closed || fail "the beep's stream did not go once play_beep ran again"
 echo again >&"$to_player"
 wait_for streams_opened_since $((opened + 2)) || fail "the beep after the stop opened no stream"

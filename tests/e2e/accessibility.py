@@ -96,6 +96,19 @@ def press(button):
     check(action.doAction(index), f'"{button.name}" refused its press action')
 
 
+def press_to_quit(w):
+    """Presses "Beenden". The program may end before its answer reaches us,
+    which reads as an error here; its exit status is what tells whether
+    "Beenden" worked, and the caller checks it. Any other error is told, so
+    that a program that does not end is not left unexplained."""
+    try:
+        press(w.buttons["Beenden"])
+    except Failure:
+        raise
+    except Exception as error:
+        print(f'note: pressing "Beenden" gave {type(error).__name__}: {error}', file=sys.stderr)
+
+
 def text_of(log):
     text = log.queryText()
     return text.getText(0, text.characterCount)
@@ -324,14 +337,7 @@ def run(pid):
           f'"Stop" did not stop the simulation: counter went from {stopped_at} to {w.counter()}')
     check_sums(w)
 
-    try:
-        press(w.buttons["Beenden"])
-    except Failure:
-        raise
-    except Exception:
-        # The program may end before its answer reaches us; its exit status
-        # is what tells whether "Beenden" worked, and the caller checks it.
-        pass
+    press_to_quit(w)
 
 
 def run_checked(run, *args):

@@ -15,6 +15,6 @@ timeout "$((PATIENCE * 5))" /usr/bin/python3 "$(dirname "$0")/accessibility.py" 
 [[ $client_status == 0 ]] || fail "the accessibility client failed (status $client_status); program stderr: $(cat "$WORK/stderr")"
 
 status=0
-wait_for_exit "$pid" "$PATIENCE" || status=$?
+wait_for_exit "$pid" "$PATIENCE" "\"Beenden\" was pressed through the accessibility bus" || status=$?
 [[ $status == 0 ]] || fail "\"Beenden\" ended the program with status $status"
 echo "ok: \"Beenden\", pressed through the accessibility bus, quit with status 0"

@@ -6,7 +6,7 @@
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/session.sh"
 program=$1
-entry="$(dirname "$0")/../../resources/de.eventsum.eventsum.desktop"
+entry="$(dirname "$0")/../../resources/$APP_ID.desktop"
 
 validation=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate failed: $validation"
 [[ -z "$validation" ]] || fail "desktop-file-validate complained: $validation"
@@ -18,7 +18,7 @@ start_sound_server
 # hears when the window is there: the program passes the id it was started
 # with to Qt, which completes the notification as the window shows.
 xev -root -event property >"$WORK/root-events" 2>&1 &
-PIDS+=($!)
+started $!
 xev_ready() {
     xprop -root -f _EVENTSUM_PROBE 8s -set _EVENTSUM_PROBE 1
     grep -q _EVENTSUM_PROBE "$WORK/root-events"
@@ -38,28 +38,36 @@ grep -qxF "StartupWMClass=$class" "$entry" ||
 icon=$(xprop -id "$wid" _NET_WM_ICON)
 grep -q 'Icon (32 x 32)' <<<"$icon" || fail "the window has no icon: $(head -2 <<<"$icon")"
 
-# "Start", then steps every two seconds until a step of two has beeped: its
-# value shows in red in the lower log, and its stream reached the server.
-xdotool mousemove --sync 74 578 click 1
-beeped=
-for i in $(seq 600); do
-    if [[ -z "$beeped" && -n "$(timeout 30 pactl list short sink-inputs 2>/dev/null)" ]]; then
-        beeped=1
-    fi
-    red=$(import -window root -depth 8 -crop 600x83+0+425 +repage -format %c histogram:info:- 2>/dev/null |
-        awk '$3 == "#E80000" { sub(":", "", $1); n += $1 } END { print n + 0 }')
-    ((red > 0)) && [[ -n "$beeped" ]] && break
-    gone "$pid" && fail "the program ended while stepping: $(cat "$WORK/stderr")"
-    sleep 0.1
-done
-((red > 0)) || fail "no step of two within 60 s"
-[[ -n "$beeped" ]] || fail "a step of two played no sound on the server"
-sleep 2.5 # one more step, and the beep's end
+# The server's own account of streams coming and going: a beep's stream
+# lasts a quarter of a second, which polling could miss on a loaded machine;
+# the events cannot. A volume change that is seen shows the listener is
+# connected.
+pactl subscribe >"$WORK/sound-events" 2>/dev/null &
+started $!
+events_arrive() {
+    timeout 30 pactl set-sink-volume nullsink 99% && timeout 30 pactl set-sink-volume nullsink 100% &&
+        grep -q "Event 'change' on sink #" "$WORK/sound-events"
+}
+poll_until "$PATIENCE" events_arrive || fail "the sound server's events do not arrive"
 
-xdotool windowfocus --sync "$wid"
-xdotool key ctrl+q
-status=0
-wait_for_exit "$pid" "$PATIENCE" || status=$?
-[[ $status == 0 ]] || fail "Ctrl+Q ended the program with status $status"
+# "Start", then steps every two seconds until a step of two has beeped: its
+# value shows in red in the lower log, and its stream came and went on the
+# server. Then one more step, in silence too.
+click_on "$wid" "$START_BUTTON"
+beeped_in_red_or_gone() {
+    lower_log_has_entries && grep -q "Event 'remove' on sink-input" "$WORK/sound-events" || gone "$pid"
+}
+poll_until "$PATIENCE" beeped_in_red_or_gone || true # the checks below say what is wrong
+gone "$pid" && fail "the program ended while stepping: $(cat "$WORK/stderr")"
+lower_log_has_entries || fail "no step of two within $PATIENCE s"
+# A stream that came and went quickly may be reported by its removal alone.
+grep -q "Event 'remove' on sink-input" "$WORK/sound-events" ||
+    fail "a step of two played no sound on the server: $(grep sink-input "$WORK/sound-events")"
+upper_log_now() { import -window root -depth 8 -crop "$UPPER_LOG" +repage rgb:- 2>/dev/null | md5sum; }
+before=$(upper_log_now)
+stepped_again() { [[ $(upper_log_now) != "$before" ]]; }
+poll_until "$PATIENCE" stepped_again || fail "no step came after the beep"
+
+quit_with_ctrl_q "$pid" "$wid"
 [[ ! -s "$WORK/stderr" ]] || fail "the program printed: $(cat "$WORK/stderr")"
 echo "ok: silent over start, steps with beeps and quit; icon, class \"$class\" and desktop entry agree"

@@ -34,22 +34,23 @@ text_lines() {
             }'
 }
 
-# Runs the program, waits for the explanation to be drawn, takes a
-# screenshot to $1 and quits the program.
+# Runs the program, waits for the explanation to be drawn and the picture to
+# settle (two screenshots in a row agree), keeps the screenshot in $1 and
+# quits the program.
 screenshot() {
     start_program "$program"
-    local wid i
+    local wid
     wid=$(wait_for_window "$pid")
-    for i in $(seq 100); do
-        import -window root -depth 8 "$1"
-        [[ -n "$(text_lines "$1")" ]] && break
-        sleep 0.1
-    done
-    xdotool windowfocus --sync "$wid"
-    xdotool key ctrl+q
-    local status=0
-    wait_for_exit "$pid" "$PATIENCE" || status=$?
-    [[ $status == 0 ]] || fail "Ctrl+Q ended the program with status $status"
+    rm -f "$WORK/previous.ppm"
+    drawn_and_settled() {
+        import -window root -depth 8 "$1" || return 1
+        [[ -n "$(text_lines "$1")" ]] && cmp -s "$1" "$WORK/previous.ppm" && return 0
+        cp "$1" "$WORK/previous.ppm"
+        return 1
+    }
+    poll_until "$PATIENCE" drawn_and_settled "$1" ||
+        fail "the explanation was not drawn, or the picture did not settle: lines $(text_lines "$1" | tr '\n' ';')"
+    quit_with_ctrl_q "$pid" "$wid"
     [[ ! -s "$WORK/stderr" ]] || fail "the program printed: $(cat "$WORK/stderr")"
 }
 

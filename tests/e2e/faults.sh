@@ -71,12 +71,11 @@ start_pulse() {
         -L "module-native-protocol-unix socket=$WORK/run/native auth-anonymous=1" \
         -L "module-null-sink sink_name=nullsink rate=44100 channels=2" </dev/null >/dev/null 2>&1 &
     pulse=$!
-    PIDS+=($pulse)
+    started "$pulse"
     wait_until "$PATIENCE" "the private sound server's start" pactl_quietly info
 }
 stop_pulse() {
-    kill "$pulse" 2>/dev/null || true
-    wait "$pulse" 2>/dev/null || true
+    stop_own "$pulse"
 }
 pactl_quietly() { PULSE_SERVER=$private_server timeout 30 pactl "$@" >/dev/null 2>&1; }
 ours_connected() {
@@ -90,14 +89,14 @@ start_recording() {
     PULSE_SERVER=$private_server pacat --playback -d nullsink --raw --format=s16le --rate=44100 \
         --channels=1 --latency-msec=10 </dev/zero &
     anchor=$!
-    PIDS+=($anchor)
+    started "$anchor"
     wait_until "$PATIENCE" "the silent anchor stream's start" has_sink_input
     pactl_quietly suspend-sink nullsink 1 && pactl_quietly suspend-sink nullsink 0 ||
         fail "cannot suspend and resume the null sink"
     PULSE_SERVER=$private_server pacat --record -d nullsink.monitor --raw --format=s16le \
         --rate=44100 --channels=1 --latency-msec=5 >"$WORK/$1.raw" &
     recorder=$!
-    PIDS+=($recorder)
+    started "$recorder"
 }
 has_sink_input() { PULSE_SERVER=$private_server timeout 30 pactl list short sink-inputs 2>/dev/null | grep -q .; }
 loudest_in() {
@@ -160,9 +159,9 @@ fault_server_killed() {
     QT_QPA_PLATFORM=offscreen PULSE_SERVER=$private_server timeout "$((PATIENCE * 5))" "$probe" 40 50 \
         >"$WORK/killed.out" 2>"$WORK/killed.err" &
     local ticking=$!
-    PIDS+=($ticking)
+    started "$ticking"
     wait_until "$PATIENCE" "the probe's first beep" ours_connected
-    kill -KILL "$pulse"
+    signal_own KILL "$pulse" || fail "killed: the sound server had ended before it was killed"
     local status=0
     wait_for_exit "$ticking" "$((PATIENCE * 5))" || status=$?
     [[ $status == 0 ]] || fail "killed: probe exited with $status: $(cat "$WORK/killed.out" "$WORK/killed.err")"
@@ -180,11 +179,10 @@ fault_server_restarted() {
     QT_QPA_PLATFORM=offscreen PULSE_SERVER=$private_server timeout "$((PATIENCE * 5))" "$probe" 0 200 \
         <"$WORK/restarted.in" >"$WORK/restarted.out" 2>"$WORK/restarted.err" &
     local ticking=$!
-    PIDS+=($ticking)
+    started "$ticking"
     exec {to_probe}>"$WORK/restarted.in"
     wait_until "$PATIENCE" "the probe's first beep" ours_connected
-    kill -KILL "$pulse"
-    wait "$pulse" 2>/dev/null || true
+    stop_own "$pulse" KILL
     sleep 10 # the outage
     # Started without the probe's input: a server or recorder holding it open
     # would keep the probe from ever seeing it close.
@@ -198,10 +196,8 @@ fault_server_restarted() {
     wait_for_exit "$ticking" "$((PATIENCE * 5))" || status=$?
     [[ $status == 0 ]] || fail "restarted: probe exited with $status: $(cat "$WORK/restarted.out" "$WORK/restarted.err")"
     grep -q 'invariant=ok' "$WORK/restarted.out" || fail "restarted: $(cat "$WORK/restarted.out")"
-    kill -INT "$recorder"
-    wait "$recorder" 2>/dev/null || true
-    kill "$anchor"
-    wait "$anchor" 2>/dev/null || true
+    stop_own "$recorder" INT
+    stop_own "$anchor"
     stop_pulse
     local loudest
     loudest=$(loudest_in restarted)
@@ -218,9 +214,9 @@ fault_writes_no_file() {
     before=$(find "$HOME" "$XDG_RUNTIME_DIR" "$WORK/cwd" "$built_resources" | sort)
     (cd "$WORK/cwd" && PULSE_SERVER=$no_server exec "$program") 2>"$WORK/program.err" &
     pid=$!
-    PIDS+=($pid)
+    started "$pid"
     wid=$(wait_for_window "$pid")
-    xdotool mousemove --sync 74 578 click 1 # "Start": a tick every two seconds
+    click_on "$wid" "$START_BUTTON" # a tick every two seconds
     screen=$(screen_hash)
     # Two ticks: the window changes twice.
     wait_until "$PATIENCE" "a tick" screen_changed
@@ -255,7 +251,7 @@ fault_server_stalled() {
     wait_for_window "$pid" >/dev/null
     "$here/faults_client.py" "$pid" Start "$answer_limit" || fail "stalled: \"Start\" did not answer: $(cat "$WORK/stderr")"
     wait_until "$PATIENCE" "the program's first beep" ours_connected
-    kill -STOP "$pulse"
+    signal_own STOP "$pulse" || fail "stalled: the sound server had ended before it was stopped"
     local stopped=$SECONDS
     # The first beep while the server is stopped is dropped, and said so.
     wait_until "$PATIENCE" "a beep while the server was stopped" grep -q '^eventsum: no sound' "$WORK/stderr"
@@ -268,29 +264,12 @@ fault_server_stalled() {
     [[ $status == 0 ]] || fail "stalled: the program ended with status $status: $(cat "$WORK/stderr")"
     [[ $(awk '{print $3}' "/proc/$pulse/stat") == T ]] ||
         fail "stalled: the server was no longer stopped when the program ended"
-    kill -CONT "$pulse"
+    signal_own CONT "$pulse"
     cp "$WORK/stderr" "$WORK/stalled.err"
     expect_one_line stalled 'no sound: the sound server does not answer'
 }
 
 # --- the display and the process's surroundings ---
-
-# quit_with_ctrl_q PID WID: Ctrl+Q, then the exit status must be 0.
-quit_with_ctrl_q() {
-    xdotool windowfocus --sync "$2"
-    xdotool key ctrl+q
-    local status=0
-    wait_for_exit "$1" "$PATIENCE" || status=$?
-    [[ $status == 0 ]] || fail "Ctrl+Q ended the program with status $status: $(cat "$WORK/stderr")"
-}
-
-# The red of the lower log shows on screen: a step of two has come.
-lower_log_has_entries() {
-    local red
-    red=$(import -window root -depth 8 -crop 600x83+0+425 +repage -format %c histogram:info:- 2>/dev/null |
-        awk '$3 == "#E80000" { sub(":", "", $1); n += $1 } END { print n + 0 }')
-    ((red > 0))
-}
 
 # The real program without a sound server: a step of two says so in our one
 # line, and Qt's own echo of it is not printed beside.
@@ -299,7 +278,7 @@ fault_real_program_without_server() {
     PULSE_SERVER=$no_server start_program "$program"
     local wid
     wid=$(wait_for_window "$pid")
-    xdotool mousemove --sync 74 578 click 1 # "Start"
+    click_on "$wid" "$START_BUTTON"
     wait_until "$PATIENCE" "a step of two" lower_log_has_entries
     wait_until "$PATIENCE" "our message" grep -q '^eventsum: ' "$WORK/stderr"
     quit_with_ctrl_q "$pid" "$wid"
@@ -334,18 +313,17 @@ fault_folder_name_not_utf8() {
 # settled_screenshot FILE: the screen once the window is drawn and two
 # screenshots in a row agree.
 settled_screenshot() {
-    local i
     rm -f "$1"
-    for i in $(seq 100); do
-        import -window root -depth 8 "$WORK/shot.ppm"
-        if [[ $(convert "$WORK/shot.ppm" -format '%[hex:p{300,215}]' info: | cut -c1-6) == 6F9EC3 ]] &&
+    drawn_and_settled() {
+        import -window root -depth 8 "$WORK/shot.ppm" || return 1
+        if [[ $(convert "$WORK/shot.ppm" -format "%[hex:p{${WINDOW_COLOUR_POINT/ /,}}]" info: | cut -c1-6) == "$WINDOW_COLOUR" ]] &&
             cmp -s "$WORK/shot.ppm" "$1"; then
             return 0
         fi
         mv "$WORK/shot.ppm" "$1"
-        sleep 0.1
-    done
-    fail "the window's picture did not settle"
+        return 1
+    }
+    poll_until "$PATIENCE" drawn_and_settled "$1" || fail "the window's picture did not settle"
 }
 
 # Qt's own options on the command line do nothing: the program reads none.
@@ -377,9 +355,9 @@ fault_no_session_bus() {
         exec "$program"
     ) 2>"$WORK/stderr" &
     pid=$!
-    PIDS+=($pid)
+    started "$pid"
     wid=$(wait_for_window "$pid")
-    xdotool mousemove --sync 74 578 click 1 # "Start"
+    click_on "$wid" "$START_BUTTON"
     quit_with_ctrl_q "$pid" "$wid"
     [[ $(grep -vc '^eventsum: no sound' "$WORK/stderr") == 0 ]] || fail "the program printed: $(cat "$WORK/stderr")"
     for other in $(pgrep -x 'dbus-daemon|dbus-launch' || true); do
@@ -424,7 +402,7 @@ start_accessible_program() {
         exec "$program"
     ) &
     pid=$!
-    PIDS+=($pid)
+    started "$pid"
 }
 ensure_accessibility_bus() {
     ensure_display
@@ -492,15 +470,15 @@ fault_display_lost() {
     local display_file=$WORK/lost-display lost_xvfb status=0
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
     lost_xvfb=$!
-    PIDS+=($lost_xvfb)
+    started "$lost_xvfb"
     wait_for_file "$display_file" || fail "the second Xvfb did not start"
     mkdir -p "$WORK/lost-cwd"
     (cd "$WORK/lost-cwd" && ulimit -c unlimited && PULSE_SERVER=$no_server \
         DISPLAY=":$(cat "$display_file")" exec "$program") 2>"$WORK/lost.err" &
     pid=$!
-    PIDS+=($pid)
+    started "$pid"
     DISPLAY=":$(cat "$display_file")" wait_for_window "$pid" >/dev/null
-    kill "$lost_xvfb"
+    signal_own TERM "$lost_xvfb" || fail "the second Xvfb had ended before it was stopped"
     wait_for_exit "$pid" "$PATIENCE" || status=$?
     [[ $status == 1 ]] || fail "after the display went away the exit status was $status, not 1: $(cat "$WORK/lost.err")"
     [[ $(wc -l <"$WORK/lost.err") == 1 ]] || fail "expected one line, got: $(cat "$WORK/lost.err")"

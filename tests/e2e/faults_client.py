@@ -9,6 +9,7 @@ LIMIT_S seconds, 1 with a message on stderr otherwise.
 """
 
 import os
+import signal
 import sys
 import time
 
@@ -21,6 +22,8 @@ def main():
         print(__doc__, file=sys.stderr)
         return 2
     pid, button, limit_s = int(sys.argv[1]), sys.argv[2], float(sys.argv[3])
+    signal.signal(signal.SIGALRM, a11y.on_alarm)
+    signal.alarm(a11y.WHOLE_RUN_LIMIT_S)
     try:
         _app, frame = a11y.find_application(pid)
         window = a11y.Window(frame)

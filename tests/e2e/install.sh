@@ -7,42 +7,29 @@ prefix="$WORK/prefix"
 
 cmake --install "$build" --prefix "$prefix" >"$WORK/install.log"
 for file in lib/eventsum/bin/eventsum lib/eventsum/Resources/beep-02.mp3 \
-    share/applications/de.eventsum.eventsum.desktop \
-    share/metainfo/de.eventsum.eventsum.metainfo.xml \
-    share/icons/hicolor/scalable/apps/de.eventsum.eventsum.svg share/man/man1/eventsum.1; do
+    "share/applications/$APP_ID.desktop" "share/metainfo/$APP_ID.metainfo.xml" \
+    "share/icons/hicolor/scalable/apps/$APP_ID.svg" share/man/man1/eventsum.1; do
     [[ -f "$prefix/$file" ]] || fail "not installed: $file"
 done
 [[ $(readlink "$prefix/bin/eventsum") == ../lib/eventsum/bin/eventsum ]] ||
     fail "bin/eventsum is not the relative link to the program: $(ls -l "$prefix/bin/eventsum")"
 [[ ! -e "$prefix/Resources" ]] || fail "a folder Resources was installed straight into the prefix"
 grep -qxF "$prefix/bin/eventsum" "$build/install_manifest.txt" || fail "the link is not in install_manifest.txt"
-desktop="$prefix/share/applications/de.eventsum.eventsum.desktop"
-for line in 'Type=Application' 'Exec=eventsum' 'Icon=de.eventsum.eventsum' 'Categories=Education;'; do
+desktop="$prefix/share/applications/$APP_ID.desktop"
+for line in 'Type=Application' 'Exec=eventsum' "Icon=$APP_ID" 'Categories=Education;'; do
     grep -qxF "$line" "$desktop" || fail "desktop file lacks: $line"
 done
 grep -q '^Name=.' "$desktop" && grep -q '^Comment=.' "$desktop" || fail "desktop file lacks Name or Comment"
-
-# The red of the lower log shows on screen: a step of two has come.
-lower_log_has_entries() {
-    local red
-    red=$(import -window root -depth 8 -crop 600x83+0+425 +repage -format %c histogram:info:- 2>/dev/null |
-        awk '$3 == "#E80000" { sub(":", "", $1); n += $1 } END { print n + 0 }')
-    ((red > 0))
-}
 
 start_xvfb
 # Without a sound server a beep that was found says "no sound" once; one that
 # was not says "cannot load the sound".
 PULSE_SERVER="unix:$WORK/no-such-socket" start_program "$prefix/bin/eventsum"
 wid=$(wait_for_window "$pid")
-xdotool mousemove --sync 74 578 click 1 # "Start"
+click_on "$wid" "$START_BUTTON"
 poll_until "$PATIENCE" lower_log_has_entries || fail "no step of two came: $(cat "$WORK/stderr")"
 poll_until "$PATIENCE" grep -q '^eventsum: ' "$WORK/stderr" || fail "the first beep said nothing"
-xdotool windowfocus --sync "$wid"
-xdotool key ctrl+q
-status=0
-wait_for_exit "$pid" "$PATIENCE" || status=$?
-[[ $status == 0 ]] || fail "installed program ended with status $status"
+quit_with_ctrl_q "$pid" "$wid"
 ! grep 'cannot load the sound' "$WORK/stderr" || fail "the installed program did not find its beep"
 [[ $(grep -c . "$WORK/stderr") == 1 ]] && grep -q '^eventsum: no sound: cannot reach the sound server' "$WORK/stderr" ||
     fail "expected only the missing sound server's line, got: $(cat "$WORK/stderr")"

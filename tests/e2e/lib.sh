@@ -1,31 +1,38 @@
 # Shared by the tests that drive the real program in a real X server.
-# Everything started here is stopped by PID when the test ends.
+# Everything started here is stopped by PID when the test ends, and only while
+# that PID is still the process that was started (see processes.sh).
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../support/processes.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/facts.sh"
 
 WORK=$(mktemp -d)
+# What this script started, in order; see `started`. Processes started for
+# us by one of them, which we must not leave behind either (the accessibility
+# bus that at-spi-bus-launcher forks), are noted by adopt_children.
 PIDS=()
-# Processes we did not start ourselves but must not leave behind (the
-# accessibility bus that at-spi-bus-launcher forks); they cannot be waited for.
-FOREIGN_PIDS=()
+
+# started PID: a process this script has just started in the background ($!)
+# is stopped when the test ends.
+started() {
+    own_process "$1"
+    PIDS+=("$1")
+}
 
 cleanup() {
     local i pid
     # Last started goes first, so the program never outlives the servers it uses.
     for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do
-        kill "${PIDS[i]}" 2>/dev/null || true
         # A process stopped by a test (a stalled sound server) only acts on
-        # the signal once it runs again; waiting for it would never end.
-        kill -CONT "${PIDS[i]}" 2>/dev/null || true
+        # the signal once it runs again.
+        signal_own TERM "${PIDS[i]}" && signal_own CONT "${PIDS[i]}" || true
     done
     for pid in "${PIDS[@]}"; do
-        wait "$pid" 2>/dev/null || true
+        collect "$pid"
     done
-    for pid in "${FOREIGN_PIDS[@]}"; do
-        kill "$pid" 2>/dev/null || true
-        for i in $(seq 40); do
-            gone "$pid" && break
-            sleep 0.05
-        done
+    # Not ours to wait for.
+    for pid in "${!ADOPTED_PROCESSES[@]}"; do
+        signal_own TERM "$pid" || continue
+        poll_until 2 gone "$pid" || true
     done
     rm -rf "$WORK"
 }
@@ -66,7 +73,7 @@ wait_for_file() {
 start_xvfb() {
     rm -f "$WORK/display" # a second server writes its own
     Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -nolisten tcp -noreset 3>"$WORK/display" 2>"$WORK/xvfb.log" &
-    PIDS+=($!)
+    started $!
     wait_for_file "$WORK/display" || fail "Xvfb did not start"
     export DISPLAY=":$(cat "$WORK/display")"
     unset WAYLAND_DISPLAY
@@ -81,7 +88,7 @@ start_xvfb() {
 start_program() {
     "$@" 2>"$WORK/stderr" &
     pid=$!
-    PIDS+=($pid)
+    started "$pid"
 }
 
 # Prints the id of process $1's visible "Demo" window; fails if there is none.
@@ -110,23 +117,74 @@ pixels_are() {
     done
 }
 
-# Whether process $1 is gone; a zombie counts as gone.
-gone() {
-    ! kill -0 "$1" 2>/dev/null || grep -q '^[^ ]* ([^)]*) Z' "/proc/$1/stat" 2>/dev/null
+# Pixels of colour $1 (RRGGBB) on the screen inside rectangle $2 (WxH+X+Y).
+screen_pixels_of() {
+    import -window root -depth 8 -crop "$2" +repage -format %c histogram:info:- 2>/dev/null |
+        awk -v colour="#$1" '$3 == colour { sub(":", "", $1); n += $1 } END { print n + 0 }'
+}
+
+# Whether the upper log shows an entry on screen: a step has come. A bold
+# 12 pt entry has a few dozen pixels fully in the text colour.
+upper_log_has_entries() {
+    (($(screen_pixels_of "$UPPER_LOG_TEXT" "$UPPER_LOG") >= 20))
+}
+
+# Whether the lower log shows its red on screen: a step of two has come.
+lower_log_has_entries() {
+    (($(screen_pixels_of "$LOWER_LOG_TEXT" "$LOWER_LOG") > 0))
+}
+
+# click_on WID "X Y": clicks at X,Y on the X screen, where window WID of the
+# program must be. The click waits until the X server reports the pointer
+# there, on that window: from then on it cannot miss.
+click_on() {
+    local wid=$1 x y under
+    read -r x y <<<"$2"
+    xdotool mousemove --sync "$x" "$y"
+    under=$(xdotool getmouselocation --shell | sed -n 's/^WINDOW=//p')
+    [[ $under == "$wid" ]] ||
+        fail "the pointer at $x,$y is on window ${under:-none}, not on the program's window $wid"
+    xdotool click 1
 }
 
 # Waits up to $2 seconds for process $1, a child of this shell, to end and
-# returns with its exit status. Call it as `wait_for_exit PID S || status=$?`,
-# never inside $(...): a subshell cannot collect the status of its parent's
-# child and bash then reports -1 unless the child happened to end earlier.
+# returns with its exit status; $3, if given, says what should have ended it,
+# for the message. Call it as `wait_for_exit PID S || status=$?`, never
+# inside $(...): a subshell cannot collect the status of its parent's child
+# and bash then reports -1 unless the child happened to end earlier.
 wait_for_exit() {
     local pid=$1 limit=$2
     if poll_until "$limit" gone "$pid"; then
         local status=0
-        wait "$pid" || status=$?
+        reap "$pid" || status=$?
         return "$status"
     fi
-    fail "process $pid did not end within $limit s"
+    fail "${3:+$3, but }process $pid did not end within $limit s"
+}
+
+# collect PID: waits for PID, a process this script started and told to
+# end, and collects it; one that ignores what it was told is killed after a
+# while rather than holding the test up for ever.
+collect() {
+    poll_until "$PATIENCE" gone "$1" || signal_own KILL "$1" || true
+    reap "$1" || true
+}
+
+# quit_with_ctrl_q PID WID: Ctrl+Q in window WID of program PID, once the X
+# server reports the keyboard focus there; then the exit status must be 0.
+quit_with_ctrl_q() {
+    xdotool windowfocus --sync "$2"
+    xdotool key ctrl+q
+    local status=0
+    wait_for_exit "$1" "$PATIENCE" "Ctrl+Q was pressed in the focused window" || status=$?
+    [[ $status == 0 ]] || fail "Ctrl+Q ended the program with status $status: $(cat "$WORK/stderr")"
+}
+
+# stop_own PID [SIGNAL]: stops PID, a process this script started, with
+# SIGNAL (default TERM) and collects it; one already gone is left alone.
+stop_own() {
+    signal_own "${2:-TERM}" "$1" || true
+    collect "$1"
 }
 
 # Steps the program, process $1, once and presses "Beenden", both through the
@@ -138,7 +196,7 @@ step_and_quit() {
         client_status=$?
     [[ $client_status == 0 ]] ||
         fail "stepping and quitting $where failed (status $client_status); program stderr: $(cat "$WORK/stderr")"
-    wait_for_exit "$pid" "$PATIENCE" || status=$?
+    wait_for_exit "$pid" "$PATIENCE" "\"Beenden\" was pressed $where" || status=$?
     [[ $status == 0 ]] || fail "\"Beenden\" $where ended the program with status $status"
 }
 
@@ -166,7 +224,7 @@ start_session_bus() {
 EOF
     dbus-daemon --config-file="$WORK/session.conf" --nofork --nopidfile --print-address=3 \
         3>"$WORK/session-address" 2>"$WORK/dbus.log" &
-    PIDS+=($!)
+    started $!
     wait_for_file "$WORK/session-address" || fail "the session D-Bus did not start: $(cat "$WORK/dbus.log")"
     export DBUS_SESSION_BUS_ADDRESS=$(head -1 "$WORK/session-address")
 }
@@ -181,7 +239,7 @@ start_accessibility_bus() {
     local i
     /usr/libexec/at-spi-bus-launcher --launch-immediately 2>"$WORK/at-spi-bus-launcher.log" &
     local launcher=$!
-    PIDS+=($launcher)
+    started "$launcher"
     local a11y_address=
     for i in $(seq $((PATIENCE * 20))); do
         a11y_address=$(dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
@@ -191,14 +249,11 @@ start_accessibility_bus() {
         sleep 0.05
     done
     [[ -n "$a11y_address" ]] || fail "the accessibility bus did not come up"
-    local child
-    for child in $(cat "/proc/$launcher/task/"*/children 2>/dev/null); do
-        FOREIGN_PIDS+=("$child")
-    done
+    adopt_children "$launcher"
 
     /usr/libexec/at-spi2-registryd >"$WORK/at-spi2-registryd.log" 2>&1 &
     local registry=$!
-    PIDS+=($registry)
+    started "$registry"
     # Until the registry owns its name, the first application to register
     # would make the accessibility bus start a registry of its own.
     for i in $(seq $((PATIENCE * 20))); do

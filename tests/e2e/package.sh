@@ -32,15 +32,15 @@ dpkg-deb -x "$deb" "$root"
 [[ $(readlink "$root/usr/bin/eventsum") == ../lib/eventsum/bin/eventsum ]] ||
     fail "usr/bin/eventsum is not the relative link to the program: $(ls -l "$root/usr/bin/eventsum")"
 for file in usr/lib/eventsum/bin/eventsum usr/lib/eventsum/Resources/beep-02.mp3 \
-    usr/share/applications/de.eventsum.eventsum.desktop \
-    usr/share/icons/hicolor/scalable/apps/de.eventsum.eventsum.svg \
+    "usr/share/applications/$APP_ID.desktop" \
+    "usr/share/icons/hicolor/scalable/apps/$APP_ID.svg" \
     usr/share/man/man1/eventsum.1.gz usr/share/doc/eventsum/copyright; do
     [[ -f "$root/$file" ]] || fail "not in the package: $file"
 done
-metainfo="$root/usr/share/metainfo/de.eventsum.eventsum.metainfo.xml"
+metainfo="$root/usr/share/metainfo/$APP_ID.metainfo.xml"
 appstreamcli validate --no-net "$metainfo" >"$WORK/appstream.txt" 2>&1 ||
     fail "AppStream data not valid: $(cat "$WORK/appstream.txt")"
-grep -qF '<launchable type="desktop-id">de.eventsum.eventsum.desktop</launchable>' "$metainfo" ||
+grep -qF "<launchable type=\"desktop-id\">$APP_ID.desktop</launchable>" "$metainfo" ||
     fail "the AppStream data does not launch the desktop entry"
 
 # A private sound server with a null sink, as faults.sh has it.
@@ -52,23 +52,16 @@ pulseaudio -n --daemonize=no --use-pid-file=no --exit-idle-time=-1 \
     --log-target="file:$WORK/pulse.log" \
     -L "module-native-protocol-unix socket=$XDG_RUNTIME_DIR/native auth-anonymous=1" \
     -L "module-null-sink sink_name=nullsink rate=44100 channels=2" </dev/null >/dev/null 2>&1 &
-PIDS+=($!)
+started $!
 pactl_quietly() { timeout 30 pactl "$@" >/dev/null 2>&1; }
 poll_until "$PATIENCE" pactl_quietly info || fail "the private sound server did not start"
 
-# The red of the lower log shows on screen: a step of two has come.
-lower_log_has_entries() {
-    local red
-    red=$(import -window root -depth 8 -crop 600x83+0+425 +repage -format %c histogram:info:- 2>/dev/null |
-        awk '$3 == "#E80000" { sub(":", "", $1); n += $1 } END { print n + 0 }')
-    ((red > 0))
-}
 # The program's audio reaches the server at its first beep.
 program_connected() { timeout 30 pactl list clients 2>/dev/null | grep -q 'application.process.id = "'"$pid"'"'; }
 
 start_program "$root/usr/bin/eventsum"
 wid=$(wait_for_window "$pid")
-xdotool mousemove --sync 74 578 click 1 # "Start": a tick every two seconds
+click_on "$wid" "$START_BUTTON" # a tick every two seconds
 poll_until "$PATIENCE" lower_log_has_entries || fail "no step of two came: $(cat "$WORK/stderr")"
 poll_until "$PATIENCE" program_connected || fail "the program did not reach the sound server: $(cat "$WORK/stderr")"
 xdotool windowfocus --sync "$wid"

@@ -6,13 +6,15 @@ program=$1
 
 start_xvfb
 start_program "$program"
-wait_for_window "$pid" >/dev/null
+wid=$(wait_for_window "$pid")
 
 # The window sits at the top left corner with no menu bar showing, so screen
 # and content coordinates agree.
-xdotool mousemove --sync 74 578 click 1 # "Start"
-xdotool mousemove --sync 540 578 click 1 # "Beenden"
+click_on "$wid" "$START_BUTTON"
+# The timer runs: its first step shows in the upper log.
+poll_until "$PATIENCE" upper_log_has_entries || fail "\"Start\" started nothing: the upper log stays empty"
+click_on "$wid" "$QUIT_BUTTON"
 status=0
-wait_for_exit "$pid" "$PATIENCE" || status=$?
+wait_for_exit "$pid" "$PATIENCE" "\"Beenden\" was clicked" || status=$?
 [[ $status == 0 ]] || fail "\"Beenden\" ended the program with status $status"
 echo "ok: \"Beenden\" quit with status 0"

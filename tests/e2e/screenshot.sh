@@ -15,32 +15,38 @@ start_xvfb
 start_program "$program"
 wait_for_window "$pid" >/dev/null
 
-upper_log=600x136+0+245
-lower_log=600x83+0+425
 shot="$WORK/screen.ppm"
-# The first paint may still be on its way.
-red=0
-lower_log_painted() {
-    import -window root -depth 8 "$shot"
-    red=$(count_colour "$shot" E80000 "$lower_log")
-    ((red > 0))
+# The first paint may still be on its way: the screen counts once the window
+# shows more than one colour and two screenshots in a row agree. (The
+# program ends itself after a minute, so a wait for a colour it does not
+# show would end with nothing on the screen.)
+rm -f "$WORK/previous.ppm"
+drawn_and_settled() {
+    import -window root -depth 8 "$shot" || return 1
+    (($(convert "$shot" -crop "$CONTENT_SIZE+0+0" -format %k info:) > 1)) &&
+        cmp -s "$shot" "$WORK/previous.ppm" && return 0
+    cp "$shot" "$WORK/previous.ppm"
+    return 1
 }
-poll_until "$PATIENCE" lower_log_painted || true # the checks below say what is wrong
+poll_until "$PATIENCE" drawn_and_settled || fail "the window was not drawn, or its picture did not settle"
+red=$(count_colour "$shot" "$LOWER_LOG_TEXT" "$LOWER_LOG")
 
 colour_at() {
     convert "$shot" -format '%[hex:p{'"$1,$2"'}]' info: | cut -c1-6
 }
-for point in "300 215" "20 560" "590 610"; do
-    [[ $(colour_at $point) == 6F9EC3 ]] || fail "window background at $point is $(colour_at $point), not 6F9EC3"
+for point in "$WINDOW_COLOUR_POINT" "20 560" "590 610"; do
+    [[ $(colour_at $point) == "$WINDOW_COLOUR" ]] ||
+        fail "window background at $point is $(colour_at $point), not $WINDOW_COLOUR"
 done
 for point in "300 360" "300 495"; do
-    [[ $(colour_at $point) == AFB2B5 ]] || fail "log background at $point is $(colour_at $point), not AFB2B5"
+    [[ $(colour_at $point) == "$LOG_BACKGROUND" ]] ||
+        fail "log background at $point is $(colour_at $point), not $LOG_BACKGROUND"
 done
 
 # A bold 12 pt entry has a few dozen pixels fully in the text colour.
-((red >= 20)) || fail "the lower log shows $red pixels of E80000, expected its entries in red"
-black=$(count_colour "$shot" 000000 "$upper_log")
+((red >= 20)) || fail "the lower log shows $red pixels of $LOWER_LOG_TEXT, expected its entries in red"
+black=$(count_colour "$shot" "$UPPER_LOG_TEXT" "$UPPER_LOG")
 ((black >= 20)) || fail "the upper log shows $black black pixels, expected its entries in black"
-upper_red=$(count_colour "$shot" E80000 "$upper_log")
+upper_red=$(count_colour "$shot" "$LOWER_LOG_TEXT" "$UPPER_LOG")
 ((upper_red == 0)) || fail "the upper log shows $upper_red red pixels"
-echo "ok: backgrounds 6F9EC3 and AFB2B5, $red red pixels in the lower log, $black black in the upper"
+echo "ok: backgrounds $WINDOW_COLOUR and $LOG_BACKGROUND, $red red pixels in the lower log, $black black in the upper"

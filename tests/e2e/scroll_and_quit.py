@@ -52,11 +52,17 @@ def run(pid, scale):
     a11y.check(not all(inside(n, frame) for n in bottom),
                "the buttons and \"TVK\" are in view before any scrolling")
 
-    # The wheel over the explanation, which does not scroll by itself.
+    # The wheel over the explanation, which does not scroll by itself. Each
+    # turn has scrolled before the next is made, and before "Beenden" is
+    # looked for: a turn still on its way would move it from under the click.
+    quit_button = buttons["Beenden"]
     for _turn in range(WHEEL_TURNS):
         if all(inside(n, frame) for n in bottom):
             break
+        before = a11y.extents(quit_button).y
         mouse(scale, f.x + f.width / 2, f.y + 40, "click", "5")
+        a11y.wait_until(lambda: a11y.extents(quit_button).y != before, a11y.PATIENCE_S,
+                        f'a turn of the wheel scrolling the content ("Beenden" at y {before})')
     a11y.check(all(inside(n, frame) for n in bottom),
                f"{WHEEL_TURNS} turns of the wheel did not bring the buttons and \"TVK\" into view")
     e = a11y.extents(buttons["Beenden"])

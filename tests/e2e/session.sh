@@ -9,11 +9,7 @@ start_sound_server() {
         --log-target="file:$WORK/pulse.log" \
         -L "module-native-protocol-unix socket=$XDG_RUNTIME_DIR/native auth-anonymous=1" \
         -L "module-null-sink sink_name=nullsink rate=44100 channels=2" </dev/null >/dev/null 2>&1 &
-    PIDS+=($!)
-    local i
-    for i in $(seq 250); do
-        timeout 30 pactl info >/dev/null 2>&1 && return 0
-        sleep 0.02
-    done
-    fail "the private sound server did not start: $(cat "$WORK/pulse.log")"
+    started $!
+    answers() { timeout 30 pactl info >/dev/null 2>&1; }
+    poll_until "$PATIENCE" answers || fail "the private sound server did not start: $(cat "$WORK/pulse.log")"
 }

@@ -30,8 +30,8 @@ client_status=0
 timeout "$((PATIENCE * 5))" /usr/bin/python3 "$here/scroll_and_quit.py" "$pid" 1.25 || client_status=$?
 [[ $client_status == 0 ]] || fail "scrolling to \"Beenden\" failed (status $client_status)"
 status=0
-wait_for_exit "$pid" "$PATIENCE" || status=$?
-[[ $status == 0 ]] || fail "the click on \"Beenden\" ended the program with status $status, or missed it"
+wait_for_exit "$pid" "$PATIENCE" "\"Beenden\" was clicked, in view" || status=$?
+[[ $status == 0 ]] || fail "the click on \"Beenden\" ended the program with status $status"
 [[ ! -s "$WORK/stderr" ]] || fail "the program printed: $(cat "$WORK/stderr")"
 
 QT_SCALE_FACTOR=1.25 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program "$program"
@@ -51,16 +51,15 @@ start_xvfb 1024x768
 start_program "$program"
 window=$(wait_for_window "$pid")
 read -r width height x y < <(window_geometry "$window")
-[[ "${width}x$height" == 600x624 ]] || fail "on 1024x768 the window is ${width}x$height, not 600x624"
+[[ "${width}x$height" == "$CONTENT_SIZE" ]] || fail "on 1024x768 the window is ${width}x$height, not $CONTENT_SIZE"
 shot="$WORK/screen.ppm"
 painted() {
     import -window root -depth 8 "$shot" &&
-        [[ $(convert "$shot" -crop "600x624+$x+$y" +repage -fill black +opaque '#6F9EC3' \
-            -bordercolor black -border 1 -format '%@' info: 2>/dev/null) == 600x624+1+1 ]]
+        [[ $(convert "$shot" -crop "$CONTENT_SIZE+$x+$y" +repage -fill black +opaque "#$WINDOW_COLOUR" \
+            -bordercolor black -border 1 -format '%@' info: 2>/dev/null) == "$CONTENT_SIZE+1+1" ]]
 }
-poll_until "$PATIENCE" painted || fail "on 1024x768 the window's content does not fill 600x624"
-kill "$pid"
-wait_for_exit "$pid" "$PATIENCE" || true
+poll_until "$PATIENCE" painted || fail "on 1024x768 the window's content does not fill $CONTENT_SIZE"
+stop_own "$pid"
 [[ ! -s "$WORK/stderr" ]] || fail "the program printed: $(cat "$WORK/stderr")"
 echo "ok: on 1366x768 at 125 % the window fits, \"Beenden\" is reached by scrolling and by Tab;" \
     "on 1024x768 it is 600x624"

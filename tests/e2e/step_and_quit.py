@@ -18,12 +18,7 @@ def run(pid):
     a11y.press(w.buttons["Step"])
     a11y.wait_until(lambda: w.counter() != 0, a11y.TICK_WAIT_S, '"Step": a step of the simulation')
     a11y.check_sums(w)
-    try:
-        a11y.press(w.buttons["Beenden"])
-    except a11y.Failure:
-        raise
-    except Exception:
-        pass  # the program may end before its answer arrives; its exit status tells
+    a11y.press_to_quit(w)
 
 
 if __name__ == "__main__":

@@ -18,35 +18,28 @@ if ((${weston_major:-0} >= 12)); then backend=headless; else backend=headless-ba
 weston --backend="$backend" --socket=wayland-test --idle-time=0 \
     >"$WORK/weston.log" 2>&1 </dev/null &
 weston_pid=$!
-PIDS+=($weston_pid)
+started "$weston_pid"
 socket_open_or_weston_gone() { [[ -S "$XDG_RUNTIME_DIR/wayland-test" ]] || gone "$weston_pid"; }
 poll_until "$PATIENCE" socket_open_or_weston_gone
 [[ -S "$XDG_RUNTIME_DIR/wayland-test" ]] || fail "weston did not open its socket: $(cat "$WORK/weston.log")"
 unset QT_QPA_PLATFORM
 export WAYLAND_DISPLAY=wayland-test XDG_SESSION_TYPE=wayland
 
-# The weston helpers it starts end with it; stop them too should they not.
-collect_weston_helpers() {
-    local child
-    for child in $(cat "/proc/$weston_pid/task/"*/children 2>/dev/null); do
-        FOREIGN_PIDS+=("$child")
-    done
-}
-
 # What the program tells the compositor, from the Wayland library's own trace.
 WAYLAND_DEBUG=client start_program "$program"
 app_id_sent_or_program_gone() { grep -q 'set_app_id' "$WORK/stderr" || gone "$pid"; }
 poll_until "$PATIENCE" app_id_sent_or_program_gone
 grep -q 'set_app_id' "$WORK/stderr" || fail "the program sent no app id: $(cat "$WORK/stderr")"
-collect_weston_helpers
-grep -q 'xdg_toplevel[@#][0-9]*\.set_app_id("de\.eventsum\.eventsum")' "$WORK/stderr" ||
-    fail "no app id de.eventsum.eventsum: $(grep -E 'set_app_id|set_title' "$WORK/stderr")"
+# The weston helpers it starts end with it; stop them too should they not.
+adopt_children "$weston_pid"
+grep -q "xdg_toplevel[@#][0-9]*\\.set_app_id(\"${APP_ID//./\\.}\")" "$WORK/stderr" ||
+    fail "no app id $APP_ID: $(grep -E 'set_app_id|set_title' "$WORK/stderr")"
 grep -q 'xdg_toplevel[@#][0-9]*\.set_title("Demo")' "$WORK/stderr" || fail "the window is not titled Demo"
-grep -q 'set_min_size(600, 624)' "$WORK/stderr" && grep -q 'set_max_size(600, 624)' "$WORK/stderr" ||
-    fail "the window is not fixed at 600x624: $(grep -E 'set_(min|max)_size' "$WORK/stderr")"
+size="${CONTENT_SIZE/x/, }"
+grep -qF "set_min_size($size)" "$WORK/stderr" && grep -qF "set_max_size($size)" "$WORK/stderr" ||
+    fail "the window is not fixed at $CONTENT_SIZE: $(grep -E 'set_(min|max)_size' "$WORK/stderr")"
 [[ -z "$(xdotool search --pid "$pid" 2>/dev/null)" ]] || fail "the program opened a window on the X display"
-kill "$pid"
-wait_for_exit "$pid" "$PATIENCE" || true
+stop_own "$pid"
 
 # A plain run: one step, then "Beenden", both through the accessibility bus.
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program "$program"

@@ -24,7 +24,7 @@ start_weston() {
     weston --backend="$backend" --shell="$2" --width=1000 --height=708 --socket="$1" \
         --idle-time=0 >"$WORK/weston.log" 2>&1 </dev/null &
     weston_pid=$!
-    PIDS+=($weston_pid)
+    started "$weston_pid"
     socket_open_or_weston_gone() { [[ -S "$XDG_RUNTIME_DIR/$1" ]] || gone "$weston_pid"; }
     poll_until "$PATIENCE" socket_open_or_weston_gone "$1"
     [[ -S "$XDG_RUNTIME_DIR/$1" ]] || fail "weston did not open its socket: $(cat "$WORK/weston.log")"
@@ -34,12 +34,7 @@ start_weston wayland-desktop desktop-shell.so
 export XDG_SESSION_TYPE=wayland QT_QPA_PLATFORM=wayland
 
 # The weston helpers it starts end with it; stop them too should they not.
-collect_weston_helpers() {
-    local child
-    for child in $(cat "/proc/$weston_pid/task/"*/children 2>/dev/null); do
-        FOREIGN_PIDS+=("$child")
-    done
-}
+collect_weston_helpers() { adopt_children "$weston_pid"; }
 
 # The program's content area on screen as WxH+X+Y: the box of its steel-blue
 # background (a black border makes the box the steel blue's). Its x extent
@@ -49,20 +44,20 @@ shot="$WORK/screen.ppm"
 content_rect() {
     import -window root -depth 8 "$shot" || return 1
     local box w x
-    box=$(convert "$shot" -fill black +opaque '#6F9EC3' -bordercolor black -border 1 \
+    box=$(convert "$shot" -fill black +opaque "#$WINDOW_COLOUR" -bordercolor black -border 1 \
         -format '%@' info: 2>/dev/null) || return 1
     [[ $box =~ ^([0-9]+)x[0-9]+\+([0-9]+)\+[0-9]+$ ]] || return 1
     w=${BASH_REMATCH[1]} x=$((BASH_REMATCH[2] - 1))
     ((w > 200)) || return 1
     box=$(convert "$shot" -crop "$((w - 200))x10000+$((x + 100))+0" +repage \
-        -fill black +opaque '#6F9EC3' -bordercolor black -border 1 -format '%@' info: 2>/dev/null) ||
+        -fill black +opaque "#$WINDOW_COLOUR" -bordercolor black -border 1 -format '%@' info: 2>/dev/null) ||
         return 1
     [[ $box =~ ^[0-9]+x([0-9]+)\+[0-9]+\+([0-9]+)$ ]] || return 1
     echo "${w}x${BASH_REMATCH[1]}+$x+$((BASH_REMATCH[2] - 1))"
 }
 rect=
 content_shown_or_program_gone() {
-    rect=$(content_rect) && [[ $rect == 600x624+* ]] || gone "$pid"
+    rect=$(content_rect) && [[ $rect == "$CONTENT_SIZE"+* ]] || gone "$pid"
 }
 content_back_or_program_gone() {
     rect=$(content_rect) && [[ $rect == "$first" ]] || gone "$pid"
@@ -71,6 +66,14 @@ content_back_or_program_gone() {
 # What the program and the compositor tell each other, from the Wayland
 # library's trace (wayland 1.23 writes "#" where older ones write "@").
 trace() { grep -cE "xdg_toplevel[@#][0-9]+\\.$1" "$WORK/stderr" || true; }
+# The presses and releases of pointer buttons the program was told of.
+buttons() { grep -cE 'wl_pointer[@#][0-9]+\.button\(' "$WORK/stderr" || true; }
+presses() { grep -cE 'wl_pointer[@#][0-9]+\.button\(.*, 1\)$' "$WORK/stderr" || true; }
+# The last of what the program was told of the pointer, for the messages.
+pointer_news() { grep -E 'wl_pointer[@#][0-9]+\.(enter|leave|motion|button)\(' "$WORK/stderr" | tail -${1:-3}; }
+# What the program printed besides the trace, whose lines each begin with a
+# time in brackets.
+printed() { grep -vE '^\[ *[0-9]+\.[0-9]+\] ' "$WORK/stderr" || true; }
 # Whether a configure without a size (the window's own, normal size) came
 # after the last one with a size (maximised or full screen).
 configured_normal_again() {
@@ -81,7 +84,7 @@ configured_normal_again() {
 WAYLAND_DEBUG=client QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program "$program"
 poll_until "$PATIENCE" content_shown_or_program_gone
 gone "$pid" && fail "the program ended at start: $(grep -iE 'error|warn' "$WORK/stderr" | tail -5)"
-[[ $rect == 600x624+* ]] || fail "the content area shows as $rect, not 600x624"
+[[ $rect == "$CONTENT_SIZE"+* ]] || fail "the content area shows as $rect, not $CONTENT_SIZE"
 collect_weston_helpers
 first=$rect
 [[ $first =~ \+([0-9]+)\+([0-9]+)$ ]]
@@ -107,18 +110,24 @@ enter_at() {
     # shellcheck disable=SC2086 # the corner is two numbers
     xdotool mousemove --sync $corner mousemove --sync "$1" "$2"
 }
-# Puts the pointer at $1,$2 on the screen, which is $3,$4 on the program's
-# window (its title bar included).
-point_at() {
-    enter_at "$1" "$2"
+# Waits until the program has been told the pointer is at $3,$4 on its window
+# (its title bar included), which is $1,$2 on the screen.
+told_pointer_at() {
     pointer_told_or_program_gone() {
         grep -E 'wl_pointer[@#][0-9]+\.(enter|motion)\(' "$WORK/stderr" | tail -1 |
             grep -qE ", $1(\.0+)?, $2(\.0+)?\)\$" || gone "$pid"
     }
     poll_until "$PATIENCE" pointer_told_or_program_gone "$3" "$4" ||
-        fail "the program was never told the pointer is at $3,$4 on its window ($1,$2 on the screen)"
+        fail "the program was never told the pointer is at $3,$4 on its window ($1,$2 on the screen);" \
+            "the last it was told: $(pointer_news)"
     gone "$pid" && fail "the program ended before a click: $(grep -E 'error|does not match' "$WORK/stderr" | tail -3)"
     return 0
+}
+# Puts the pointer at $1,$2 on the screen, which is $3,$4 on the program's
+# window.
+point_at() {
+    enter_at "$1" "$2"
+    told_pointer_at "$@"
 }
 
 alive_at_its_place() {
@@ -128,8 +137,32 @@ alive_at_its_place() {
     [[ $rect == "$first" ]] || fail "after $1 the content shows as $rect, not $first as before"
 }
 
-point_at "$title_x" "$bar_y" $((title_x - left)) $((bar_y - top))
-xdotool click --repeat 2 --delay 100 1
+# clicked N WHAT: waits until the program has been told of N more presses and
+# releases than before the click (`clicks`), or has ended.
+clicked() {
+    told_or_gone() { (($(buttons) >= clicks + $1)) || gone "$pid"; }
+    poll_until "$PATIENCE" told_or_gone "$1" || fail "$2 did not reach the program: $(pointer_news)"
+}
+
+# Weston takes a press on the title as the start of a move when the program
+# asks for one while the button is still down; the rest of the click then
+# goes to the move, not to the program, and on a loaded machine a whole
+# double-click may go so. A step of the pointer after the clicks shows when
+# weston has dealt with them: the program is told of it only afterwards. A
+# double-click the program did not see whole is made again.
+double_clicked=
+for attempt in 1 2 3 4 5; do
+    point_at "$title_x" "$bar_y" $((title_x - left)) $((bar_y - top))
+    before=$(presses)
+    xdotool click --repeat 2 --delay 100 1 mousemove_relative --sync 1 0
+    told_pointer_at $((title_x + 1)) "$bar_y" $((title_x + 1 - left)) $((bar_y - top))
+    if (($(presses) >= before + 2)); then
+        double_clicked=1
+        break
+    fi
+done
+[[ -n $double_clicked ]] ||
+    fail "weston took each of $attempt double-clicks on the title for a move: $(pointer_news 6)"
 alive_at_its_place "a double-click on the title"
 
 for click in first second; do
@@ -192,35 +225,38 @@ gone "$pid" && fail "the click on minimise ended the program"
 
 step_and_quit "$pid" "after the title-bar clicks"
 
-# The close button ends the program as "Beenden" does, printing nothing.
-start_program "$program"
+# The close button ends the program as "Beenden" does, printing nothing but
+# the trace, which shows the click reach the button as above.
+WAYLAND_DEBUG=client start_program "$program"
 poll_until "$PATIENCE" content_shown_or_program_gone
-gone "$pid" && fail "the program ended at start: $(cat "$WORK/stderr")"
+gone "$pid" && fail "the program ended at start: $(printed)"
 [[ $rect =~ \+([0-9]+)\+([0-9]+)$ ]]
-# This run goes untraced (the trace would be output); weston takes X events in
-# order, so the click follows the entry that puts weston's pointer on the button.
-enter_at "$((BASH_REMATCH[1] - 3 + 589))" "$((BASH_REMATCH[2] - 15))"
+left=$((BASH_REMATCH[1] - 3)) top=$((BASH_REMATCH[2] - 30))
+point_at $((left + 589)) $((top + 15)) 589 15
+clicks=$(buttons)
 xdotool click 1
+clicked 2 "the click on close"
+poll_until "$PATIENCE" gone "$pid" ||
+    fail "the program was told of the click on close but did not end within $PATIENCE s: $(pointer_news 4)"
 status=0
-wait_for_exit "$pid" "$PATIENCE" || status=$?
+wait_for_exit "$pid" 0 || status=$?
 [[ $status == 0 ]] || fail "the close button ended the program with status $status"
-[[ ! -s "$WORK/stderr" ]] || fail "the program printed: $(cat "$WORK/stderr")"
+[[ -z "$(printed)" ]] || fail "the program printed: $(printed)"
 
 # Weston's kiosk shell makes every window full screen and keeps it so. The
 # window may be smaller than the screen there (weston 10 centres it, 14 puts
 # it in the corner).
-kill "$weston_pid"
-wait_for_exit "$weston_pid" "$PATIENCE" || true
+stop_own "$weston_pid"
 start_weston wayland-kiosk kiosk-shell.so
 WAYLAND_DEBUG=client QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program "$program"
 poll_until "$PATIENCE" content_shown_or_program_gone
 gone "$pid" && fail "the program ended in the kiosk shell: $(grep -E 'error|does not match' "$WORK/stderr" | tail -3)"
-[[ $rect == 600x624+* ]] || fail "in the kiosk shell the content shows as $rect, not 600x624"
+[[ $rect == "$CONTENT_SIZE"+* ]] || fail "in the kiosk shell the content shows as $rect, not $CONTENT_SIZE"
 collect_weston_helpers
 (($(trace 'configure\([1-9]') > 0)) || fail "the kiosk shell did not make the window full screen"
 step_and_quit "$pid" "in the kiosk shell"
 # It asked once to be normal, and not again while the shell kept it full screen.
 (($(trace unset_fullscreen) <= 1)) ||
     fail "in the kiosk shell the window asked $(trace unset_fullscreen) times to leave full screen"
-echo "ok: title double-click, maximise twice and minimise leave it running at 600x624 where it was;" \
-    "a step, \"Beenden\" and close end with status 0; full screen in the kiosk shell it runs at 600x624"
+echo "ok: title double-click, maximise twice and minimise leave it running at $CONTENT_SIZE where it was;" \
+    "a step, \"Beenden\" and close end with status 0; full screen in the kiosk shell it runs at $CONTENT_SIZE"

@@ -6,6 +6,7 @@
 #include "platform/scopedoverride.h"
 #include "sound/beep.h"
 #include "sound/sound.h"
+#include "support/eventloop.h"
 #include "support/eventsums.h"
 #include "window/mainwindow.h"
 #include "window/timer1.h"
@@ -27,9 +28,7 @@ Q_DECLARE_METATYPE(platform::TimerMode)
 
 namespace {
 
-// How long a check waits for something that must happen. A loaded machine
-// may hold the process back for a long time; only a fault takes this long.
-constexpr int patience = 120'000;
+using windowtest::patience;
 
 // The six texts a tick reads and writes.
 struct Texts
@@ -330,7 +329,11 @@ private Q_SLOTS:
         w.Timer1()->setMode(TimerMode::Multiple);
         QTimer::singleShot(0, w.Button1(),
                            [&w] { QTest::mouseClick(w.Button1(), Qt::LeftButton); });
-        QCOMPARE(QCoreApplication::exec(), 0);
+        const std::optional<int> status = eventsum::execWithin(patience);
+        QVERIFY2(status,
+                 qPrintable(u"a click on \"Beenden\" did not end the event loop within %1 s"_s.arg(
+                     patience / 1000)));
+        QCOMPARE(*status, 0);
     }
 
     // An exception inside a handler is reported and the program goes on;

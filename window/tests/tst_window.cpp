@@ -82,12 +82,22 @@ QStringList textsThatDoNotFit(const eventsum::main &window)
     return cut;
 }
 
-void setDefaultSizedFonts(eventsum::main &window, int pixelSize)
+// The controls whose texts share one size: all of the window's content but
+// the logs and the footer "TVK", which have sizes of their own.
+QList<QWidget *> sharingTheTextSize(const eventsum::main &window)
 {
-    for (const char *name :
-         {"Label2", "Label3", "LabelSum", "Label4", "Label5", "Label6", "LabelSum1", "LabelFull",
-          "LabelGesamt", "Button1", "Button2", "Button3", "Button4", "Button5"}) {
-        auto *control = window.findChild<QWidget *>(QLatin1String(name));
+    QList<QWidget *> sharing;
+    for (QWidget *control :
+         window.centralWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (!qobject_cast<eventsum::TextArea *>(control) && control != window.LabelFirma())
+            sharing << control;
+    }
+    return sharing;
+}
+
+void setSharedPixelSize(const eventsum::main &window, int pixelSize)
+{
+    for (QWidget *control : sharingTheTextSize(window)) {
         QFont font = control->font();
         font.setPixelSize(pixelSize);
         control->setFont(font);
@@ -111,9 +121,9 @@ private Q_SLOTS:
     void windowSettings()
     {
         eventsum::main &w = window();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(QTest::qWaitForWindowExposed(&w, windowtest::patience));
         QCOMPARE(w.windowTitle(), u"Demo"_s);
-        QCOMPARE(w.centralWidget()->size(), QSize(600, 624));
+        QCOMPARE(w.centralWidget()->size(), windowtest::contentSize);
         QCOMPARE(w.minimumSize(), w.maximumSize()); // the user cannot resize it
         const Qt::WindowFlags flags = w.windowFlags();
         QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
@@ -166,7 +176,8 @@ private Q_SLOTS:
         QApplication::setFont(desktop); // as a desktop announces a new font
         // The content area inherits the desktop's font; once it has the new
         // one, the window has fitted its texts to it.
-        QTRY_COMPARE(w.centralWidget()->font(), QApplication::font());
+        QTRY_COMPARE_WITH_TIMEOUT(w.centralWidget()->font(), QApplication::font(),
+                                  windowtest::patience);
         const QStringList cut = textsThatDoNotFit(w);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u"; "_s)));
 
@@ -174,17 +185,22 @@ private Q_SLOTS:
         const int chosenPixels = QFontInfo(chosen).pixelSize();
         QVERIFY(chosenPixels >= eventsum::smallestPixelSize);
         QVERIFY(chosenPixels <= QFontInfo(desktop).pixelSize());
+        const QList<QWidget *> sharing = sharingTheTextSize(w);
         for (QWidget *control :
              w.centralWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
             QVERIFY2(control->font().family() == family, qPrintable(control->objectName()));
             if (qobject_cast<eventsum::TextArea *>(control))
                 QVERIFY(control->font().pointSize() == 12 && control->font().bold());
-            else if (control != w.LabelFirma())
-                QCOMPARE(QFontInfo(control->font()).pixelSize(), chosenPixels);
+            else if (sharing.contains(control))
+                QVERIFY2(QFontInfo(control->font()).pixelSize() == chosenPixels,
+                         qPrintable(
+                             u"%1 has %2 px, \"Ereignissumme:\" %3 px"_s.arg(control->objectName())
+                                 .arg(QFontInfo(control->font()).pixelSize())
+                                 .arg(chosenPixels)));
         }
         if (chosen.pixelSize() > 0) {
             // Fitted: a pixel more would cut something off.
-            setDefaultSizedFonts(w, chosenPixels + 1);
+            setSharedPixelSize(w, chosenPixels + 1);
             QVERIFY2(!textsThatDoNotFit(w).isEmpty(),
                      qPrintable(u"all texts would fit at %1 px as well"_s.arg(chosenPixels + 1)));
         }
@@ -460,12 +476,18 @@ private Q_SLOTS:
     void anchorsFollowAResize()
     {
         QWidget *panel = window().centralWidget();
-        panel->setFixedSize(700, 700);
-        QCOMPARE(window().LabelFirma()->geometry(), QRect(250, 676, 200, 20));
-        QCOMPARE(window().TA()->geometry(), QRect(0, 245, 600, 136));
-        QCOMPARE(window().Button1()->geometry(), QRect(500, 568, 80, 20));
-        panel->setFixedSize(600, 624);
-        QCOMPARE(window().LabelFirma()->geometry(), QRect(250, 600, 100, 20));
+        const QRect footer = window().LabelFirma()->geometry();
+        const QRect upperLog = window().TA()->geometry();
+        const QRect quit = window().Button1()->geometry();
+        const QSize grown(100, 76);
+        panel->setFixedSize(windowtest::contentSize + grown);
+        // The footer keeps to the bottom and both sides.
+        QCOMPARE(window().LabelFirma()->geometry(),
+                 footer.translated(0, grown.height()).adjusted(0, 0, grown.width(), 0));
+        QCOMPARE(window().TA()->geometry(), upperLog);
+        QCOMPARE(window().Button1()->geometry(), quit);
+        panel->setFixedSize(windowtest::contentSize);
+        QCOMPARE(window().LabelFirma()->geometry(), footer);
     }
 
     void accessorsRaiseForMissingOrWrongControls()
@@ -486,7 +508,7 @@ private Q_SLOTS:
     {
         eventsum::main &w = window();
         w.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QVERIFY(QTest::qWaitForWindowActive(&w, windowtest::patience));
         QWidget *panel = w.centralWidget();
         const auto ringPixels = [panel](const QPushButton *button) {
             const QRect g = button->geometry();

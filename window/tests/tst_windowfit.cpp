@@ -19,6 +19,8 @@
 
 namespace {
 
+using windowtest::patience;
+
 eventsum::main &window()
 {
     return eventsum::implicit::main();
@@ -50,7 +52,7 @@ class TestWindowFit : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { QVERIFY(QTest::qWaitForWindowExposed(&window())); }
+    void initTestCase() { QVERIFY(QTest::qWaitForWindowExposed(&window(), patience)); }
 
     // The test platform puts a window in the state asked for at once, at the
     // size of the screen; the window asks to be normal again and gets its
@@ -70,10 +72,10 @@ private Q_SLOTS:
         QWindow *handle = w.windowHandle();
         QSignalSpy changes(handle, &QWindow::windowStateChanged);
         handle->setWindowStates(state);
-        QTRY_COMPARE(handle->windowStates(), Qt::WindowNoState);
+        QTRY_COMPARE_WITH_TIMEOUT(handle->windowStates(), Qt::WindowNoState, patience);
         QCOMPARE(changes.first().first().value<Qt::WindowState>(), state);
-        QTRY_COMPARE(w.geometry(), before);
-        QCOMPARE(w.centralWidget()->size(), QSize(600, 624));
+        QTRY_COMPARE_WITH_TIMEOUT(w.geometry(), before, patience);
+        QCOMPARE(w.centralWidget()->size(), windowtest::contentSize);
         QCOMPARE(w.minimumSize(), w.maximumSize());
     }
 
@@ -86,7 +88,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("horizontalBar");
         QTest::addColumn<bool>("verticalBar");
         const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
-        QTest::newRow("fits") << QSize(600, 624) << false << false;
+        QTest::newRow("fits") << windowtest::contentSize << false << false;
         QTest::newRow("too high") << QSize(600, screen.height() + 100) << false << true;
         QTest::newRow("too wide") << QSize(screen.width() + 100, 400) << true << false;
         QTest::newRow("too wide and high") << screen + QSize(100, 100) << true << true;
@@ -107,15 +109,16 @@ private Q_SLOTS:
         w.layout()->setSizeConstraint(QLayout::SetFixedSize);
         eventsum::fitToScreen(&w);
         w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(QTest::qWaitForWindowExposed(&w, patience));
 
         const QRect screen = w.screen()->availableGeometry();
-        QTRY_VERIFY2(screen.contains(w.frameGeometry()),
-                     qPrintable(QStringLiteral("%1x%2 frame on a %3x%4 screen")
-                                    .arg(w.frameGeometry().width())
-                                    .arg(w.frameGeometry().height())
-                                    .arg(screen.width())
-                                    .arg(screen.height())));
+        QTRY_VERIFY2_WITH_TIMEOUT(screen.contains(w.frameGeometry()),
+                                  qPrintable(QStringLiteral("%1x%2 frame on a %3x%4 screen")
+                                                 .arg(w.frameGeometry().width())
+                                                 .arg(w.frameGeometry().height())
+                                                 .arg(screen.width())
+                                                 .arg(screen.height())),
+                                  patience);
         QCOMPARE(w.minimumSize(), w.maximumSize()); // still not resizable
         QCOMPARE(panel->size(), content);
         auto *area = qobject_cast<QScrollArea *>(w.centralWidget());
@@ -125,7 +128,8 @@ private Q_SLOTS:
         }
         QVERIFY(area);
         QCOMPARE(area->widget(), panel);
-        QTRY_COMPARE(area->horizontalScrollBar()->isVisible(), horizontalBar);
+        QTRY_COMPARE_WITH_TIMEOUT(area->horizontalScrollBar()->isVisible(), horizontalBar,
+                                  patience);
         QCOMPARE(area->verticalScrollBar()->isVisible(), verticalBar);
         // Scrolled to the end, the content's far corner is in view.
         area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());

@@ -1,8 +1,8 @@
 #pragma once
 
-// What the tests of the window share: the values the window must show, a
-// window of its own for each test function, and a way to run a test where
-// state of the whole process matters.
+// What the tests of the window share: the values the window must show, how
+// long a check waits, a window of its own for each test function, and a way
+// to run a test where state of the whole process matters.
 
 #include "window/mainwindow.h"
 
@@ -33,6 +33,15 @@ inline constexpr QRgb lowerLogText = 0xE80000;
 inline constexpr QRgb focusColour = 0x000000;
 // The timer's period, in milliseconds.
 inline constexpr int period = 2000;
+// The content area, in pixels: the whole window where there is room for it.
+inline constexpr QSize contentSize(600, 624);
+// How long a check waits for something that must happen, in milliseconds. A
+// loaded machine may hold the process back for a long time; only a fault
+// takes this long.
+inline constexpr int patience = 120'000;
+// The same for a test run in a process of its own, which on a loaded machine
+// takes minutes.
+inline constexpr int ownProcessPatience = 600'000;
 
 // WCAG 2.1: what shows a control's state needs this contrast ratio against
 // the colours beside it (non-text contrast).
@@ -137,9 +146,14 @@ inline QString runInOwnProcess(const QStringList &variables = {})
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(), {test});
-    // No deadline: on a loaded machine a test may take minutes, and ctest
-    // stops a hang.
-    child.waitForFinished(-1);
+    if (!child.waitForFinished(ownProcessPatience)) {
+        child.kill();
+        child.waitForFinished(ownProcessPatience);
+        return QStringLiteral("%1 in its own process (%2) did not finish within %3 s: %4")
+            .arg(test, variables.join(u' '))
+            .arg(ownProcessPatience / 1000)
+            .arg(QString::fromLocal8Bit(child.readAll()));
+    }
     if (child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0)
         return {};
     return QStringLiteral("%1 in its own process (%2): %3")
