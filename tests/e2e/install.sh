@@ -12,6 +12,10 @@ for file in lib/eventsum/bin/eventsum lib/eventsum/Resources/beep-02.mp3 \
     share/icons/hicolor/scalable/apps/de.eventsum.eventsum.svg share/man/man1/eventsum.1; do
     [[ -f "$prefix/$file" ]] || fail "not installed: $file"
 done
+# The libraries come from the system's folders; a run path would only point
+# the loader at folders the install does not have.
+! readelf -d "$prefix/lib/eventsum/bin/eventsum" | grep -E 'RUNPATH|RPATH' ||
+    fail "the installed program has a run path"
 [[ $(readlink "$prefix/bin/eventsum") == ../lib/eventsum/bin/eventsum ]] ||
     fail "bin/eventsum is not the relative link to the program: $(ls -l "$prefix/bin/eventsum")"
 [[ ! -e "$prefix/Resources" ]] || fail "a folder Resources was installed straight into the prefix"
