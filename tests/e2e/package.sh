@@ -4,7 +4,8 @@
 # package with lintian's approval; the binary package built again from the
 # source package alone, in a folder of its own, is the same bytes; it has the
 # fields apt reads, and unpacked, the command there, a link, opens the
-# window, and a step of two finds and plays the beep.
+# window, and a step of two finds and plays the beep. Where autopkgtest is
+# installed and a testbed is named, the package's own test runs there too.
 source "$(dirname "$0")/lib.sh"
 source_dir=$1
 
@@ -123,5 +124,23 @@ wait_for_exit "$pid" "$PATIENCE" || status=$?
 ! grep 'cannot load the sound' "$WORK/stderr" || fail "the packaged program did not find its beep"
 [[ ! -s "$WORK/stderr" ]] || fail "the packaged program printed: $(cat "$WORK/stderr")"
 
+# autopkgtest installs the package and what its test needs into a testbed. A
+# "null" testbed is the machine the test runs on itself, so none is chosen on
+# a guess: EVENTSUM_AUTOPKGTEST names one, as autopkgtest takes it after its
+# "--": "null" on a throwaway machine or chroot, or another virt server.
+if ! command -v autopkgtest >/dev/null; then
+    autopkgtest_result="autopkgtest is not installed"
+elif [[ -z ${EVENTSUM_AUTOPKGTEST:-} ]]; then
+    autopkgtest_result="autopkgtest left out: no testbed named in EVENTSUM_AUTOPKGTEST"
+else
+    read -ra testbed <<<"$EVENTSUM_AUTOPKGTEST"
+    # -B: the packages built here, not ones built again from the source.
+    autopkgtest -B --output-dir "$WORK/autopkgtest" "$deb" "$WORK/deb/eventsum_1.0.0-1.dsc" \
+        -- "${testbed[@]}" >"$WORK/autopkgtest.log" 2>&1 ||
+        fail "autopkgtest failed: $(tail -n 40 "$WORK/autopkgtest.log")"
+    grep -qE '^smoke +PASS' "$WORK/autopkgtest/summary" ||
+        fail "the smoke test did not pass: $(cat "$WORK/autopkgtest/summary")"
+    autopkgtest_result="autopkgtest passed in testbed \"$EVENTSUM_AUTOPKGTEST\""
+fi
 echo "ok: source and binary package lintian-clean, rebuilt from the source package alike," \
-    "unpacked, started through usr/bin/eventsum, beeped"
+    "unpacked, started through usr/bin/eventsum, beeped; $autopkgtest_result"
