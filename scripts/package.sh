@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Builds the program's Debian package for the Debian release this machine
-# runs, the Debian way (dpkg-buildpackage with debian/), checks it with
-# lintian, and leaves it in build/deb/ or in the folder given:
+# Builds the program's Debian source package and, from it, its binary
+# package for the Debian release this machine runs, the Debian way
+# (dpkg-buildpackage with debian/), checks both with lintian, and leaves them
+# in build/deb/ or in the folder given:
 #   scripts/package.sh [FOLDER]
+# The source package is the commit checked out: its upstream tarball is made
+# by scripts/orig-tarball.sh, its debian/ is the commit's. Changes not
+# committed would be in neither, so they stop the build.
 # Installs what packaging and building need, only what is missing.
 # Quiet unless something fails; lintian's verdict is shown.
 set -euo pipefail
@@ -31,7 +35,7 @@ apt_get() {
 }
 
 missing=()
-for p in debhelper dpkg-dev lintian appstream; do
+for p in git debhelper dpkg-dev debian-policy lintian appstream; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 if ((${#missing[@]} > 0)); then
@@ -39,12 +43,32 @@ if ((${#missing[@]} > 0)); then
     apt_get install "${missing[@]}"
 fi
 
-# dpkg-buildpackage builds inside the source tree and writes the package into
-# its parent folder: a copy of the checkout keeps both clean.
+changed=$(git status --porcelain --untracked-files=no)
+if [[ -n $changed ]]; then
+    echo "error: the source package is made of the commit checked out, and these files differ from it:" >&2
+    sed 's/^/  /' <<<"$changed" >&2
+    echo "Commit or stash the changes first." >&2
+    exit 1
+fi
+
+# The source tree as dpkg-source unpacks it: the upstream tarball with the
+# commit's debian/. dpkg-buildpackage writes the packages beside it.
 version=$(dpkg-parsechangelog -S Version)
-tree=$work/eventsum-${version%-*}
-mkdir "$tree"
-tar --exclude=./.git --exclude=./build --exclude='./build-*' --exclude=./Testing -cf - . | tar -xf - -C "$tree"
+upstream=${version%-*}
+upstream=${upstream#*:}
+scripts/orig-tarball.sh "$work" >/dev/null
+tree=$work/eventsum-$upstream
+tar -xJf "$work/eventsum_$upstream.orig.tar.xz" -C "$work"
+git archive --format=tar HEAD debian | tar -xf - -C "$tree"
+
+# Standards-Version names the newest Debian policy the package was checked
+# against; built on a release whose policy is older (Debian 12 has 4.6.2),
+# it names that one, which the package meets as well.
+declared=$(sed -n 's/^Standards-Version: *//p' "$tree/debian/control")
+policy=$(dpkg-query -W -f='${Version}' debian-policy | cut -d. -f1-3)
+if dpkg --compare-versions "$policy" lt "$declared"; then
+    sed -i "s/^Standards-Version: .*/Standards-Version: $policy/" "$tree/debian/control"
+fi
 
 if ! (cd "$tree" && dpkg-checkbuilddeps 2>/dev/null); then
     echo "Installing the build dependencies named in debian/control"
@@ -53,8 +77,8 @@ fi
 
 arch=$(dpkg-architecture -qDEB_HOST_ARCH)
 log=$out/build.log
-echo "Building eventsum $version for $arch (log: $log)"
-if ! (cd "$tree" && dpkg-buildpackage -b -us -uc -J"$(nproc)") >"$log" 2>&1; then
+echo "Building eventsum $version, source and $arch (log: $log)"
+if ! (cd "$tree" && dpkg-buildpackage -us -uc -J"$(nproc)") >"$log" 2>&1; then
     tail -n 30 "$log" >&2
     echo "error: the package build failed; the whole log is in $log" >&2
     exit 1
@@ -64,9 +88,12 @@ appstreamcli validate --no-net \
     "$tree/debian/eventsum/usr/share/metainfo/de.eventsum.eventsum.metainfo.xml" >"$work/appstream.txt" 2>&1 ||
     { cat "$work/appstream.txt" >&2; echo "error: the AppStream data is not valid" >&2; exit 1; }
 
-deb=eventsum_${version}_$arch.deb
+# Every tag is shown, the pedantic ones too; errors and warnings stop the
+# build. Lintian's advice not to run as root is no verdict on the package.
+changes=$work/eventsum_${version}_$arch.changes
 status=0
-lintian --fail-on error,warning "$work/eventsum_${version}_$arch.changes" >"$work/lintian.txt" 2>&1 || status=$?
+lintian --pedantic -I -E --fail-on error,warning "$changes" >"$work/lintian.out" 2>&1 || status=$?
+grep -vx 'running with root privileges is not recommended!' "$work/lintian.out" >"$work/lintian.txt" || true
 if [[ -s "$work/lintian.txt" ]]; then
     echo "lintian:"
     sed 's/^/  /' "$work/lintian.txt"
@@ -75,5 +102,10 @@ else
 fi
 ((status == 0)) || { echo "error: lintian found errors or warnings" >&2; exit 1; }
 
-cp "$work/$deb" "$out/"
-echo "Built $out/$deb"
+# The .changes file lists every file of the upload: the source package's, the
+# packages and the build's record.
+mapfile -t files < <(sed -n '/^Files:/,/^[^ ]/s/^ [0-9a-f]\{32\} [0-9]* [^ ]* [^ ]* //p' "$changes")
+for file in "$(basename "$changes")" "${files[@]}"; do
+    cp "$work/$file" "$out/"
+    echo "Built $out/$file"
+done

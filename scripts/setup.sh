@@ -35,7 +35,7 @@ if [[ "${1:-}" == "--test" ]]; then
         # the start-up and first-beep benchmarks watch the X server's drawings
         libxcb-damage0-dev
         # the Debian package is built, checked and its AppStream data validated
-        debhelper dpkg-dev lintian appstream
+        debhelper dpkg-dev debian-policy lintian appstream
     )
 fi
 

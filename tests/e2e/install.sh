@@ -8,9 +8,16 @@ prefix="$WORK/prefix"
 cmake --install "$build" --prefix "$prefix" >"$WORK/install.log"
 for file in lib/eventsum/bin/eventsum lib/eventsum/Resources/beep-02.mp3 \
     "share/applications/$APP_ID.desktop" "share/metainfo/$APP_ID.metainfo.xml" \
-    "share/icons/hicolor/scalable/apps/$APP_ID.svg" share/man/man1/eventsum.1; do
+    "share/icons/hicolor/scalable/apps/$APP_ID.svg" share/man/man1/eventsum.1 \
+    share/man/de/man1/eventsum.1; do
     [[ -f "$prefix/$file" ]] || fail "not installed: $file"
 done
+grep -qx '\.SH DESCRIPTION' "$prefix/share/man/man1/eventsum.1" || fail "the manual page in man1 is not the English one"
+grep -qx '\.SH BESCHREIBUNG' "$prefix/share/man/de/man1/eventsum.1" || fail "the manual page in de/man1 is not the German one"
+# The libraries come from the system's folders; a run path would only point
+# the loader at folders the install does not have.
+! readelf -d "$prefix/lib/eventsum/bin/eventsum" | grep -E 'RUNPATH|RPATH' ||
+    fail "the installed program has a run path"
 [[ $(readlink "$prefix/bin/eventsum") == ../lib/eventsum/bin/eventsum ]] ||
     fail "bin/eventsum is not the relative link to the program: $(ls -l "$prefix/bin/eventsum")"
 [[ ! -e "$prefix/Resources" ]] || fail "a folder Resources was installed straight into the prefix"
