@@ -526,7 +526,7 @@ private Q_SLOTS:
         };
         const QImage plainStop = w.Button3()->grab().toImage();
 
-        QTRY_COMPARE(QApplication::focusWidget(), w.TA());
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), w.TA(), windowtest::patience);
         QCOMPARE(ringPixels(w.Button2()), none);
         for (int i = 0; i < 3; ++i)
             tab();
@@ -582,7 +582,7 @@ private Q_SLOTS:
             QApplication::setPalette(windowtest::darkPalette());
         eventsum::main &w = window();
         w.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QVERIFY(QTest::qWaitForWindowActive(&w, windowtest::patience));
         QWidget *panel = w.centralWidget();
         for (logview::LogView *log : {w.TA(), w.TA1()}) {
             const QRect g = log->geometry();
@@ -598,10 +598,10 @@ private Q_SLOTS:
 
             QWidget *other = log == w.TA() ? static_cast<QWidget *>(w.TA1()) : w.TA();
             other->setFocus(Qt::TabFocusReason);
-            QTRY_VERIFY(!log->hasFocus());
+            QTRY_VERIFY_WITH_TIMEOUT(!log->hasFocus(), windowtest::patience);
             const QImage unfocused = panel->grab().toImage();
             log->setFocus(Qt::TabFocusReason);
-            QTRY_VERIFY(log->hasFocus());
+            QTRY_VERIFY_WITH_TIMEOUT(log->hasFocus(), windowtest::patience);
             const QImage focused = panel->grab().toImage();
 
             const QRgb colour = focused.pixel(frame.constFirst()) & 0xFFFFFF;

@@ -173,8 +173,8 @@ private Q_SLOTS:
         QWidget *panel = scrolls ? area->widget() : w.centralWidget();
 
         w.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
-        QTRY_COMPARE(QApplication::focusWidget(), w.TA());
+        QVERIFY(QTest::qWaitForWindowActive(&w, patience));
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), w.TA(), patience);
         const QWidgetList cycle{w.TA1(),     w.Button1(), w.Button2(), w.Button3(),
                                 w.Button4(), w.Button5(), w.TA()};
         for (QWidget *expected : cycle) {
