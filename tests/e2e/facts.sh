@@ -18,6 +18,7 @@ LOWER_LOG=600x83+0+425
 WINDOW_COLOUR_POINT="300 215" # between the explanation and the upper log
 START_BUTTON="74 578"
 STOP_BUTTON="166 578"
+STEP_BUTTON="258 578"
 QUIT_BUTTON="540 578" # "Beenden"
 # The name the desktop knows the program by: its desktop entry's, its icon's,
 # its Wayland app id.

@@ -174,6 +174,7 @@ collect() {
 # server reports the keyboard focus there; then the exit status must be 0.
 quit_with_ctrl_q() {
     xdotool windowfocus --sync "$2"
+    [[ $(xdotool getwindowfocus) == "$2" ]] || fail "the program's window $2 did not take the keyboard focus"
     xdotool key ctrl+q
     local status=0
     wait_for_exit "$1" "$PATIENCE" "Ctrl+Q was pressed in the focused window" || status=$?
