@@ -16,7 +16,7 @@
 #include "menus/mainmenubar.h"
 #include "platform/application.h"
 #include "platform/logging.h"
-#include "platform/standardstreams.h"
+#include "platform/process.h"
 #include "window/mainwindow.h"
 
 #include <QApplication>

@@ -6,12 +6,10 @@
 #include <QGuiApplication>
 #include <QStringList>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
-#include <unistd.h>
 #include <vector>
 
 namespace platform {
@@ -127,36 +125,6 @@ void handleMessage(QtMsgType type, const QMessageLogContext &context, const QStr
 void quitApplication(int exitCode)
 {
     QCoreApplication::exit(exitCode);
-}
-
-namespace {
-
-volatile std::sig_atomic_t deadlineStatus = 0;
-
-extern "C" void endAtDeadline(int)
-{
-    std::_Exit(deadlineStatus); // safe in a signal handler, unlike exit()
-}
-
-} // namespace
-
-ExitDeadline::ExitDeadline(int exitStatus, unsigned seconds)
-{
-    deadlineStatus = exitStatus;
-    struct sigaction action = {};
-    action.sa_handler = endAtDeadline;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGALRM, &action, nullptr);
-    alarm(seconds);
-}
-
-ExitDeadline::~ExitDeadline()
-{
-    alarm(0);
-    struct sigaction action = {};
-    action.sa_handler = SIG_DFL;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGALRM, &action, nullptr);
 }
 
 void reportUnhandledException(std::exception_ptr exception) noexcept

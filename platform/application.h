@@ -18,18 +18,6 @@ template <class Application> std::unique_ptr<Application> createApplication(int 
 // Ends the event loop with the given exit code.
 void quitApplication(int exitCode);
 
-// While one lives, the process ends at once with `exitStatus` should
-// `seconds` pass first: for a teardown that must not hold the process up
-// once its exit status is settled. One at a time.
-class ExitDeadline
-{
-public:
-    ExitDeadline(int exitStatus, unsigned seconds);
-    ~ExitDeadline();
-    ExitDeadline(const ExitDeadline &) = delete;
-    ExitDeadline &operator=(const ExitDeadline &) = delete;
-};
-
 // Prints an exception that nobody handled to stderr, naming it.
 void reportUnhandledException(std::exception_ptr exception) noexcept;
 

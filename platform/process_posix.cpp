@@ -1,4 +1,4 @@
-#include "standardstreams.h"
+#include "process.h"
 
 #include "logging.h"
 
@@ -10,6 +10,17 @@
 #include <unistd.h>
 
 namespace platform {
+
+namespace {
+
+volatile std::sig_atomic_t deadlineStatus = 0;
+
+extern "C" void endAtDeadline(int)
+{
+    std::_Exit(deadlineStatus); // safe in a signal handler, unlike exit()
+}
+
+} // namespace
 
 void secureStandardStreams()
 {
@@ -25,6 +36,25 @@ void secureStandardStreams()
         }
     }
     std::signal(SIGPIPE, SIG_IGN);
+}
+
+ExitDeadline::ExitDeadline(int exitStatus, unsigned seconds)
+{
+    deadlineStatus = exitStatus;
+    struct sigaction action = {};
+    action.sa_handler = endAtDeadline;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGALRM, &action, nullptr);
+    alarm(seconds);
+}
+
+ExitDeadline::~ExitDeadline()
+{
+    alarm(0);
+    struct sigaction action = {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGALRM, &action, nullptr);
 }
 
 } // namespace platform
