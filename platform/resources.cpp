@@ -99,7 +99,24 @@ bool openForReading(QFile &file, const fs::path &path, QString *whyNot)
 
 QString displayPath(const fs::path &path)
 {
-    return QFile::decodeName(path.c_str());
+    // A file name is bytes; Qt reads them as UTF-8, as the desktop does.
+    const QByteArrayView bytes(path.c_str());
+    QString shown;
+    for (qsizetype at = 0; at < bytes.size();) {
+        qsizetype length = 1;
+        while (length <= 4 && at + length <= bytes.size() &&
+               !bytes.sliced(at, length).isValidUtf8())
+            ++length;
+        if (length <= 4 && at + length <= bytes.size()) {
+            shown += QString::fromUtf8(bytes.sliced(at, length));
+            at += length;
+        } else {
+            shown += QStringLiteral("\\x") +
+                     QString::number(uchar(bytes[at]), 16).rightJustified(2, u'0').toUpper();
+            ++at;
+        }
+    }
+    return shown;
 }
 
 std::optional<fs::path> resourceFolder(QString *whyNot)

@@ -38,8 +38,9 @@ std::optional<QString> whyNotReadable(const std::filesystem::path &path, ItemKin
 // cannot, returns false and sets `whyNot` to the system's reason.
 bool openForReading(QFile &file, const std::filesystem::path &path, QString *whyNot);
 
-// `path` as a message names it: bytes not valid in the locale's encoding
-// show as the replacement character.
+// `path` as a message names it: a byte that is not part of a valid UTF-8
+// character shows as \xHH, so a name that is not valid in the locale's
+// encoding can still be told apart from others, and typed.
 QString displayPath(const std::filesystem::path &path);
 
 } // namespace platform

@@ -140,6 +140,29 @@ private Q_SLOTS:
         QCOMPARE(platform::resourceFolder().has_value(), QFileInfo(expected).isDir());
     }
 
+    void pathsAreShownByTheirBytes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("ASCII") << QByteArray("/usr/lib/eventsum/Resources")
+                               << QStringLiteral("/usr/lib/eventsum/Resources");
+        QTest::newRow("UTF-8") << QByteArray("/home/j\xC3\xBCrgen/\xE2\x82\xAC")
+                               << QStringLiteral("/home/j\u00FCrgen/\u20AC");
+        QTest::newRow("Latin-1") << QByteArray("/opt/\xFF\xFE/Resources")
+                                 << QStringLiteral("/opt/\\xFF\\xFE/Resources");
+        QTest::newRow("a character cut short")
+            << QByteArray("/a\xE2\x82/b") << QStringLiteral("/a\\xE2\\x82/b");
+        QTest::newRow("a stray byte before a character")
+            << QByteArray("/\x80\xC3\xA4") << QStringLiteral("/\\x80\u00E4");
+    }
+
+    void pathsAreShownByTheirBytes()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, shown);
+        QCOMPARE(platform::displayPath(bytes.toStdString()), shown);
+    }
+
     void labelKeepsCarriageReturnsButShowsBreaks()
     {
         QLabel label;

@@ -222,6 +222,7 @@ fault_writes_no_file() {
     wait_until "$PATIENCE" "a tick" screen_changed
     wait_until "$PATIENCE" "a second tick" screen_changed
     xdotool windowfocus --sync "$wid"
+    [[ $(xdotool getwindowfocus) == "$wid" ]] || fail "the program's window did not take the keyboard focus"
     xdotool key ctrl+q
     local status=0
     wait_for_exit "$pid" "$PATIENCE" || status=$?
@@ -292,8 +293,8 @@ fault_real_program_without_server() {
 # beep that loaded is said to go unheard; one that did not, to be missing.
 fault_folder_name_not_utf8() {
     ensure_display
-    # A message shows each of those bytes as U+FFFD, in UTF-8.
-    local odd=$WORK/$'\xff\xfe' shown=$WORK/$'\xef\xbf\xbd\xef\xbf\xbd' wid beep
+    # A message shows each of those bytes as \xHH.
+    local odd=$WORK/$'\xff\xfe' shown=$WORK/'\\xFF\\xFE' wid beep
     mkdir -p "$odd/bin" "$odd/Resources"
     cp "$program" "$odd/bin/"
     cp "$built_resources/beep-02.mp3" "$odd/Resources/"
@@ -301,7 +302,7 @@ fault_folder_name_not_utf8() {
         [[ $beep == found ]] || rm "$odd/Resources/beep-02.mp3"
         PULSE_SERVER=$no_server start_program "$odd/bin/$(basename "$program")"
         wid=$(wait_for_window "$pid")
-        xdotool mousemove --sync 74 578 click 1 # "Start"
+        click_on "$wid" "$START_BUTTON"
         wait_until "$PATIENCE" "a message after a step of two" grep -q '^eventsum: ' "$WORK/stderr"
         quit_with_ctrl_q "$pid" "$wid"
         cp "$WORK/stderr" "$WORK/odd-$beep.err"

@@ -109,11 +109,7 @@ wid=$(wait_for_window "$pid")
 click_on "$wid" "$START_BUTTON" # a tick every two seconds
 poll_until "$PATIENCE" lower_log_has_entries || fail "no step of two came: $(cat "$WORK/stderr")"
 poll_until "$PATIENCE" program_connected || fail "the program did not reach the sound server: $(cat "$WORK/stderr")"
-xdotool windowfocus --sync "$wid"
-xdotool key ctrl+q
-status=0
-wait_for_exit "$pid" "$PATIENCE" || status=$?
-[[ $status == 0 ]] || fail "the packaged program ended with status $status: $(cat "$WORK/stderr")"
+quit_with_ctrl_q "$pid" "$wid"
 ! grep 'cannot load the sound' "$WORK/stderr" || fail "the packaged program did not find its beep"
 [[ ! -s "$WORK/stderr" ]] || fail "the packaged program printed: $(cat "$WORK/stderr")"
 
